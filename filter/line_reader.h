@@ -1,0 +1,59 @@
+// The input translation: how the bytes of standard input become lines.
+//
+// Every CR is dropped wherever it stands, the first 0x1A ends the input for good, an LF ends a line
+// and is not part of it, and every other byte (0x00 and 0x80-0xFF included) belongs to the line.
+// A last line without LF is still delivered. These three bytes lie below 0x40, so they never occur
+// as the second byte of a two-byte character and handling them never splits one.
+#ifndef NAMARI_FILTER_LINE_READER_H
+#define NAMARI_FILTER_LINE_READER_H
+
+#include <cstddef>
+#include <vector>
+
+namespace namari {
+
+/// Size of one read from the input, and of the output buffer when output is not a terminal.
+inline constexpr std::size_t kStreamBufferSize = 512;
+/// Starting size of the input line buffer, terminator included; it grows only for longer lines.
+inline constexpr std::size_t kInputLineSize = 8192;
+/// Starting size of the output line buffer, terminator included; it grows only when needed.
+inline constexpr std::size_t kOutputLineSize = 16384;
+
+/// Reads at most \p size bytes into \p buffer and returns how many it read as soon as any are
+/// available: more than 0, 0 at the end of the input, or less than 0 when reading failed (errno
+/// tells why). \p size is never more than kStreamBufferSize.
+using ReadFn = long (*)(void *context, char *buffer, std::size_t size);
+
+enum class LineStatus {
+  kLine,      ///< a line was delivered
+  kEnd,       ///< the input has ended; no more lines
+  kReadError, ///< reading failed; the partial line was dropped and the input has ended
+};
+
+/// Delivers the input one line at a time, pulling blocks through a ReadFn.
+class LineReader {
+public:
+  LineReader(ReadFn read, void *context) noexcept;
+
+  /// Reads the next line into \p line: its bytes, then one 0x00 terminator, so line.size() is the
+  /// line length + 1. The vector is reused; it only grows, and a line within kInputLineSize never
+  /// makes it allocate once it has reserved that much. After kEnd or kReadError every further call
+  /// returns kEnd without reading.
+  LineStatus readLine(std::vector<char> &line);
+
+  /// errno of the failed read, after kReadError.
+  int error() const noexcept { return error_; }
+
+private:
+  ReadFn read_;
+  void *context_;
+  char block_[kStreamBufferSize];
+  std::size_t begin_ = 0; // unread bytes of block_ are [begin_, end_)
+  std::size_t end_ = 0;
+  bool ended_ = false;
+  int error_ = 0;
+};
+
+} // namespace namari
+
+#endif // NAMARI_FILTER_LINE_READER_H

@@ -1,0 +1,140 @@
+// The dictionary's record and the rules every dictionary must keep.
+//
+// A dictionary is an array of PhraseEntry in key order, closed by a terminator entry whose key and
+// replacement are both empty. The converter relies on these rules and checks none of them while it
+// runs; the checks below let a table prove them at compile time (static_assert) or in a test.
+#ifndef NAMARI_PHRASES_PHRASE_ENTRY_H
+#define NAMARI_PHRASES_PHRASE_ENTRY_H
+
+#include "sjis.h"
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace namari {
+
+/// One phrase pair. Both strings are Shift_JIS bytes and must be 0x00-terminated in memory
+/// (string literals are): the converter reads a key's terminator as its end.
+struct PhraseEntry {
+  std::string_view key;
+  std::string_view replacement;
+};
+
+/// The first-character scan looks at no more than this many positions, so only entries at
+/// positions below it can ever be found.
+inline constexpr std::size_t kLookupLimit = 5000;
+
+/// Character value of \p key at byte offset \p offset; 0 at or past the end of the key.
+constexpr unsigned keyCharAt(std::string_view key, std::size_t offset) noexcept {
+  if (offset >= key.size())
+    return 0;
+  const auto first = static_cast<unsigned char>(key[offset]);
+  if (!isLeadByte(first) || offset + 1 >= key.size())
+    return first;
+  return first * 256u + static_cast<unsigned char>(key[offset + 1]);
+}
+
+/// Key order: character by character by character value, the first difference deciding, a key
+/// that is a prefix of another first. It differs from byte order only where a key holds a
+/// one-byte character 0xA0-0xDF.
+constexpr int compareKeys(std::string_view a, std::string_view b) noexcept {
+  std::size_t offset = 0;
+  for (;;) {
+    const unsigned ca = keyCharAt(a, offset);
+    const unsigned cb = keyCharAt(b, offset);
+    if (ca != cb)
+      return ca < cb ? -1 : 1;
+    if (ca == 0)
+      return 0;
+    offset += ca > 0xFF ? 2 : 1;
+  }
+}
+
+/// True when \p text is a run of whole characters: no lead byte without its second byte, and no
+/// 0x00 byte inside.
+constexpr bool isWholeCharacters(std::string_view text) noexcept {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == 0)
+      return false;
+    if (isLeadByte(byte)) {
+      if (i + 1 >= text.size() || text[i + 1] == '\0')
+        return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
+/// The terminator entry is last, and no other entry has an empty key.
+constexpr bool endsWithTerminator(std::span<const PhraseEntry> table) noexcept {
+  if (table.empty() || !table.back().key.empty() || !table.back().replacement.empty())
+    return false;
+  for (std::size_t i = 0; i + 1 < table.size(); ++i)
+    if (table[i].key.empty())
+      return false;
+  return true;
+}
+
+/// The phrase entries stand in non-decreasing key order.
+constexpr bool keysInOrder(std::span<const PhraseEntry> table) noexcept {
+  for (std::size_t i = 1; i + 1 < table.size(); ++i)
+    if (compareKeys(table[i - 1].key, table[i].key) > 0)
+      return false;
+  return true;
+}
+
+/// Every key and replacement is made of whole characters.
+constexpr bool stringsAreWholeCharacters(std::span<const PhraseEntry> table) noexcept {
+  for (const PhraseEntry &entry : table)
+    if (!isWholeCharacters(entry.key) || !isWholeCharacters(entry.replacement))
+      return false;
+  return true;
+}
+
+/// No phrase entry has an empty replacement.
+constexpr bool replacementsNonEmpty(std::span<const PhraseEntry> table) noexcept {
+  for (std::size_t i = 0; i + 1 < table.size(); ++i)
+    if (table[i].replacement.empty())
+      return false;
+  return true;
+}
+
+/// All of the rules a dictionary must keep, capacity included.
+constexpr bool isValidDictionary(std::span<const PhraseEntry> table) noexcept {
+  return endsWithTerminator(table) && table.size() - 1 <= kLookupLimit && keysInOrder(table) &&
+         stringsAreWholeCharacters(table);
+}
+
+/// The largest factor by which a dictionary can lengthen text: the greatest ratio of replacement
+/// length to key length, and never less than 1, since unmatched text is copied as it is.
+struct Growth {
+  std::size_t numerator;
+  std::size_t denominator;
+};
+
+constexpr Growth maxGrowth(std::span<const PhraseEntry> table) noexcept {
+  Growth best{1, 1};
+  for (const PhraseEntry &entry : table) {
+    if (entry.key.empty())
+      break;
+    // replacement / key > numerator / denominator, without division
+    if (entry.replacement.size() * best.denominator > best.numerator * entry.key.size())
+      best = {entry.replacement.size(), entry.key.size()};
+  }
+  return best;
+}
+
+/// The longest converted line, terminator excluded, that a line of \p length bytes can give
+/// under a dictionary whose growth is \p growth: length * growth, rounded up.
+constexpr std::size_t maxConvertedLength(std::size_t length, Growth growth) noexcept {
+  const std::size_t whole = length / growth.denominator;
+  const std::size_t rest = length % growth.denominator;
+  return whole * growth.numerator +
+         (rest * growth.numerator + growth.denominator - 1) / growth.denominator;
+}
+
+} // namespace namari
+
+#endif // NAMARI_PHRASES_PHRASE_ENTRY_H
