@@ -114,7 +114,8 @@ inline std::size_t convertWith(const char *line, char *out, std::size_t capacity
 } // namespace
 
 std::size_t convertLine(const char *line, char *out, std::size_t capacity) noexcept {
-  return convertWith(line, out, capacity, kPhraseTable, std::min(kLookupLimit, std::size(kPhraseTable)));
+  return convertWith(line, out, capacity, kPhraseTable,
+                     std::min(kLookupLimit, std::size(kPhraseTable)));
 }
 
 std::size_t convertLine(const char *line, char *out, std::size_t capacity,
