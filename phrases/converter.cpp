@@ -1,6 +1,8 @@
 #include "converter.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace namari {
 namespace {
@@ -19,18 +21,61 @@ inline unsigned keyChar(const PhraseEntry &entry, std::size_t offset) noexcept {
   return sjisCharAt(entry.key.data() + offset).value;
 }
 
+// The first-character scan over any table: walk from position 0 to the first key whose first
+// character is not below \p value, or to the terminator entry, or to \p limit.
+struct WalkingScan {
+  const PhraseEntry *table;
+  std::size_t limit;
+
+  std::size_t operator()(unsigned value) const noexcept {
+    std::size_t position = 0;
+    while (position < limit) {
+      const unsigned c = keyChar(table[position], 0);
+      if (c == 0 || c >= value)
+        break;
+      ++position;
+    }
+    return position;
+  }
+};
+
+// The same walk over kPhraseTable, unrolled at compile time: each step compares the input
+// character with one key's first character as a constant, so the walk costs a few instructions a
+// key, and the compiler drops the steps whose outcome an earlier step already decided (keys that
+// share a first character). It stops exactly where WalkingScan would.
+constexpr auto kFirstCharacters = [] {
+  std::array<unsigned, kPhraseCount> first{};
+  for (std::size_t i = 0; i < kPhraseCount; ++i)
+    first[i] = keyCharAt(kPhraseTable[i].key, 0);
+  return first;
+}();
+
+struct BuiltInScan {
+  template <std::size_t... Position>
+  static std::size_t walk(unsigned value, std::index_sequence<Position...>) noexcept {
+    std::size_t stop = kPhraseCount; // the terminator entry
+    (void)((kFirstCharacters[Position] >= value ? (stop = Position, false) : true) && ...);
+    return stop;
+  }
+
+  std::size_t operator()(unsigned value) const noexcept {
+    return walk(value, std::make_index_sequence<kPhraseCount>{});
+  }
+};
+
 // The longest key that begins at \p input.
 //
-// The first-character scan walks the ordered table from position 0 to the run of keys that start
-// with the input character; every further character narrows that run. Once the shortest key left
-// in the run has been matched whole, every key that begins here lies in the run, shorter ones
-// first, so the last one that matches in full is the longest (and, among equal keys, the one at
-// the highest position).
-inline Lookup lookup(const char *input, const PhraseEntry *table, std::size_t limit) noexcept {
-  std::size_t depth = 0;
-  std::size_t start = 0;
-  std::size_t end = limit;
+// The first-character scan finds the run of keys that start with the input character; every
+// further character narrows that run. Once the shortest key left in the run has been matched
+// whole, every key that begins here lies in the run, shorter ones first, so the last one that
+// matches in full is the longest (and, among equal keys, the one at the highest position).
+template <typename FirstScan>
+inline Lookup lookup(const char *input, const PhraseEntry *table, std::size_t limit,
+                     FirstScan firstScan) noexcept {
   SjisChar current = sjisCharAt(input);
+  std::size_t depth = 0;
+  std::size_t start = firstScan(current.value);
+  std::size_t end = limit;
   for (;;) {
     unsigned c = 0;
     while (start < end) {
@@ -68,8 +113,10 @@ inline Lookup lookup(const char *input, const PhraseEntry *table, std::size_t li
   return {Outcome::kMatch, start};
 }
 
+template <typename FirstScan>
 inline std::size_t convertWith(const char *line, char *out, std::size_t capacity,
-                               const PhraseEntry *table, std::size_t limit) noexcept {
+                               const PhraseEntry *table, std::size_t limit,
+                               FirstScan firstScan) noexcept {
   if (capacity == 0)
     return 0;
   const std::size_t room = capacity - 1; // bytes available ahead of the terminator
@@ -86,7 +133,7 @@ inline std::size_t convertWith(const char *line, char *out, std::size_t capacity
   };
 
   while (*input != '\0') {
-    const Lookup found = lookup(input, table, limit);
+    const Lookup found = lookup(input, table, limit, firstScan);
     if (found.outcome == Outcome::kMatch) {
       const PhraseEntry &entry = table[found.entry];
       if (!append(entry.replacement.data(), entry.replacement.size()))
@@ -114,13 +161,14 @@ inline std::size_t convertWith(const char *line, char *out, std::size_t capacity
 } // namespace
 
 std::size_t convertLine(const char *line, char *out, std::size_t capacity) noexcept {
-  return convertWith(line, out, capacity, kPhraseTable,
-                     std::min(kLookupLimit, std::size(kPhraseTable)));
+  static_assert(kPhraseCount < kLookupLimit, "the built-in scan ignores the lookup limit");
+  return convertWith(line, out, capacity, kPhraseTable, std::size(kPhraseTable), BuiltInScan{});
 }
 
 std::size_t convertLine(const char *line, char *out, std::size_t capacity,
                         std::span<const PhraseEntry> table) noexcept {
-  return convertWith(line, out, capacity, table.data(), std::min(kLookupLimit, table.size()));
+  const std::size_t limit = std::min(kLookupLimit, table.size());
+  return convertWith(line, out, capacity, table.data(), limit, WalkingScan{table.data(), limit});
 }
 
 } // namespace namari
