@@ -115,8 +115,24 @@ TEST(EndToEndTest, FiltersThroughPipesAndFiles) {
   }
 }
 
+const std::string kMessageStart = "namari: ";
+
+/// The one line on standard error that reports \p what failed with \p error.
 std::string message(const char *what, int error) {
-  return "namari: "s + what + ": " + std::strerror(error) + "\n";
+  return kMessageStart + what + ": " + std::strerror(error) + "\n";
+}
+
+/// Checks standard error against \p expected. Under an emulator the C runtime there words an
+/// error its own way and ends the line with CR LF, so only the words before the error's, and that
+/// there is one line, are checked.
+void expectMessage(const std::string &error, const std::string &expected) {
+  const std::size_t errorWords = expected.find(": ", kMessageStart.size());
+  if (!runsUnderEmulator() || errorWords == std::string::npos) {
+    EXPECT_EQ(error, expected);
+    return;
+  }
+  EXPECT_EQ(error.substr(0, errorWords + 2), expected.substr(0, errorWords + 2));
+  EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
 }
 
 bool sanitized() {
@@ -203,14 +219,14 @@ TEST(EndToEndTest, ReportsEachFailureInOneLine) {
       continue; // the sanitizers' shadow memory does not fit an address space limit
     const RunResult run = runNamari(row.input, row.setup);
     EXPECT_EQ(run.output, row.output);
-    EXPECT_EQ(run.error, row.error);
+    expectMessage(run.error, row.error);
     EXPECT_EQ(run.status, row.status);
   }
 }
 
 TEST(EndToEndTest, StopsReadingAtTheFirstFailedWrite) {
   const RunResult run = runNamari(kManyLines, {InputFrom::kFile, OutputTo::kFullDevice});
-  EXPECT_EQ(run.error, message("write error", ENOSPC));
+  expectMessage(run.error, message("write error", ENOSPC));
   EXPECT_EQ(run.status, "exit 1");
   // The first block of output fails; a program that went on would read the whole input.
   EXPECT_GT(run.inputRead, 0);
