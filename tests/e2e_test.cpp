@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,75 +154,84 @@ struct FailureCase {
   std::string output;
   std::string error;
   std::string status;
-  bool needsHostProcess; // signals or limits that an emulator does not pass on
 };
 
+void expectOutcomes(std::span<const FailureCase> cases) {
+  for (const FailureCase &row : cases) {
+    SCOPED_TRACE(row.name);
+    const RunResult run = runNamari(row.input, row.setup);
+    EXPECT_EQ(run.output, row.output);
+    expectMessage(run.error, row.error);
+    EXPECT_EQ(run.status, row.status);
+  }
+}
+
 TEST(EndToEndTest, ReportsEachFailureInOneLine) {
-  const std::string hugeLine = std::string(24 << 20, 'a') + "\n";
   const FailureCase cases[] = {
       {"FullDevice",
        "ab\n",
        {InputFrom::kPipe, OutputTo::kFullDevice},
        "",
        message("write error", ENOSPC),
-       "exit 1",
-       false},
+       "exit 1"},
       {"ClosedOutput",
        "ab\n",
        {InputFrom::kPipe, OutputTo::kClosed},
        "",
        message("write error", EBADF),
-       "exit 1",
-       false},
+       "exit 1"},
       {"ClosedOutputNothingToWrite",
        "\x1a"
        "ab\n",
        {InputFrom::kPipe, OutputTo::kClosed},
        "",
        "",
-       "exit 0",
-       false},
+       "exit 0"},
       {"InputIsDirectory",
        "",
        {InputFrom::kDirectory, OutputTo::kPipe},
        "",
        message("read error", EISDIR),
-       "exit 1",
-       false},
-      {"VanishedReader",
+       "exit 1"},
+  };
+  expectOutcomes(cases);
+}
+
+TEST(EndToEndTest, EndsLikeAnyFilterWhenItsReaderGoes) {
+  if (runsUnderEmulator())
+    GTEST_SKIP() << "the emulator does not pass SIGPIPE on as the host does";
+  const FailureCase cases[] = {
+      {"DefaultSigpipe",
        kManyLines,
        {InputFrom::kFile, OutputTo::kVanishedReader},
        "",
        "",
-       "signal " + std::to_string(SIGPIPE),
-       true},
-      {"VanishedReaderSigpipeIgnored",
+       "signal " + std::to_string(SIGPIPE)},
+      {"SigpipeIgnored",
        kManyLines,
        {InputFrom::kFile, OutputTo::kVanishedReader, true},
        "",
        message("write error", EPIPE),
-       "exit 1",
-       true},
-      // The lines before the one that cannot be held still go out.
-      {"LineTooLongForMemory",
-       "ab\n" + hugeLine + "cd\n",
+       "exit 1"},
+  };
+  expectOutcomes(cases);
+}
+
+TEST(EndToEndTest, ReportsALineTooLongForMemory) {
+  if (runsUnderEmulator())
+    GTEST_SKIP() << "the emulator needs more address space than the limit leaves";
+  if (sanitized())
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address space limit";
+  // The 24 MiB line cannot be held in 64 MiB; the line before it still goes out.
+  const FailureCase cases[] = {
+      {"LineOf24MiB",
+       "ab\n" + std::string(24 << 20, 'a') + "\ncd\n",
        {InputFrom::kFile, OutputTo::kPipe, false, 64 << 20},
        "ab\r\n",
        message("line too long", ENOMEM),
-       "exit 1",
-       true},
+       "exit 1"},
   };
-  for (const FailureCase &row : cases) {
-    SCOPED_TRACE(row.name);
-    if (row.needsHostProcess && runsUnderEmulator())
-      continue;
-    if (row.setup.addressSpaceLimit != 0 && sanitized())
-      continue; // the sanitizers' shadow memory does not fit an address space limit
-    const RunResult run = runNamari(row.input, row.setup);
-    EXPECT_EQ(run.output, row.output);
-    expectMessage(run.error, row.error);
-    EXPECT_EQ(run.status, row.status);
-  }
+  expectOutcomes(cases);
 }
 
 TEST(EndToEndTest, StopsReadingAtTheFirstFailedWrite) {
