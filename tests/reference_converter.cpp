@@ -87,23 +87,24 @@ std::vector<std::string> referencePieces(std::string_view line,
   return pieces;
 }
 
-std::string referenceConvert(std::string_view line, std::span<const PhraseEntry> table) {
-  std::string converted;
-  for (const std::string &piece : referencePieces(line, table))
-    converted += piece;
-  return converted;
-}
-
-std::string referenceConvertWithin(std::string_view line, std::size_t capacity,
-                                   std::span<const PhraseEntry> table) {
+std::string joinPieces(std::span<const std::string> pieces, std::size_t capacity) {
   const std::size_t room = capacity == 0 ? 0 : capacity - 1;
   std::string converted;
-  for (const std::string &piece : referencePieces(line, table)) {
+  for (const std::string &piece : pieces) {
     if (piece.size() > room - converted.size())
       break;
     converted += piece;
   }
   return converted;
+}
+
+std::string referenceConvert(std::string_view line, std::span<const PhraseEntry> table) {
+  return joinPieces(referencePieces(line, table));
+}
+
+std::string referenceConvertWithin(std::string_view line, std::size_t capacity,
+                                   std::span<const PhraseEntry> table) {
+  return joinPieces(referencePieces(line, table), capacity);
 }
 
 } // namespace namari

@@ -9,6 +9,7 @@
 #include "phrase_table.h"
 
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,13 +29,17 @@ namespace namari {
 std::vector<std::string> referencePieces(std::string_view line,
                                          std::span<const PhraseEntry> table = kPhraseTable);
 
+/// \p pieces joined: as many leading ones as fit ahead of the terminator in an output buffer of
+/// \p capacity bytes, and all of them by default. With a capacity of 0 or 1 nothing fits.
+std::string joinPieces(std::span<const std::string> pieces,
+                       std::size_t capacity = std::numeric_limits<std::size_t>::max());
+
 /// The converted line: all of referencePieces() joined.
 std::string referenceConvert(std::string_view line,
                              std::span<const PhraseEntry> table = kPhraseTable);
 
 /// What convertLine leaves in an output buffer of \p capacity bytes, terminator excluded: the
-/// longest run of leading pieces that fits ahead of the terminator. Empty when \p capacity is 0
-/// or 1.
+/// longest run of leading pieces that fits ahead of the terminator.
 std::string referenceConvertWithin(std::string_view line, std::size_t capacity,
                                    std::span<const PhraseEntry> table = kPhraseTable);
 
