@@ -28,7 +28,8 @@ for seeds in "$corpora"/*/; do
     continue
   fi
   # A replay build would read the options as file names and fail; say why instead.
-  if ! "$binary" -help=1 2>&1 | grep -q max_total_time; then
+  help=$("$binary" -help=1 2>&1 || true)
+  if [[ $help != *max_total_time* ]]; then
     echo "$name: not a libFuzzer build (configure with NAMARI_LIBFUZZER=ON)" >&2
     status=1
     continue
