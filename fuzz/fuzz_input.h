@@ -25,13 +25,11 @@ public:
     return byte;
   }
 
+  /// Two bytes, least significant first.
+  std::uint32_t takeUint16() noexcept { return takeBytes(2); }
+
   /// Four bytes, least significant first.
-  std::uint32_t takeUint32() noexcept {
-    std::uint32_t value = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-      value |= static_cast<std::uint32_t>(takeByte()) << shift;
-    return value;
-  }
+  std::uint32_t takeUint32() noexcept { return takeBytes(4); }
 
   /// All the bytes not taken yet.
   std::string_view takeRest() noexcept {
@@ -41,6 +39,13 @@ public:
   }
 
 private:
+  std::uint32_t takeBytes(int count) noexcept {
+    std::uint32_t value = 0;
+    for (int shift = 0; shift < 8 * count; shift += 8)
+      value |= static_cast<std::uint32_t>(takeByte()) << shift;
+    return value;
+  }
+
   std::string_view bytes_;
 };
 
