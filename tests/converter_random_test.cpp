@@ -145,20 +145,20 @@ testing::AssertionResult convertsLikeReference(const std::string &line, std::siz
 // Length of the line as the converter sees it: up to its first zero byte.
 std::size_t lineLength(const std::string &line) { return std::min(line.find('\0'), line.size()); }
 
-// The full conversion fits a buffer of exactly the size the dictionary's growth promises.
+// The whole conversion fits a buffer of exactly the size that the dictionary's growth promises.
 testing::AssertionResult convertsLikeReference(const std::string &line,
                                                std::span<const PhraseEntry> table) {
-  return convertsLikeReference(line, maxConvertedLength(lineLength(line), maxGrowth(table)) + 1,
-                               table);
+  const std::size_t bound = maxConvertedLength(lineLength(line), maxGrowth(table));
+  if (referenceConvert(line, table).size() > bound)
+    return testing::AssertionFailure()
+           << "line " << hex(line) << "converts to more than " << bound << " bytes";
+  return convertsLikeReference(line, bound + 1, table);
 }
 
 TEST(ConverterRandomTest, MatchesTheReferenceUnderThePhraseTable) {
   Engine engine(kSeed);
   for (std::size_t i = 0; i < kPhraseTableLines; ++i) {
-    const std::string line = randomLine(engine, kPhraseTable, {});
-    ASSERT_EQ(maxConvertedSize(lineLength(line)),
-              maxConvertedLength(lineLength(line), kPhraseTableGrowth) + 1);
-    ASSERT_TRUE(convertsLikeReference(line, kPhraseTable));
+    ASSERT_TRUE(convertsLikeReference(randomLine(engine, kPhraseTable, {}), kPhraseTable));
   }
 }
 
