@@ -37,12 +37,12 @@ public:
   LineStatus readLine(std::vector<char> &line);
 
   /// errno of the failed read, after kReadError.
-  int error() const noexcept { return error_; }
+  [[nodiscard]] int error() const noexcept { return error_; }
 
 private:
   ReadFn read_;
   void *context_;
-  char block_[kStreamBufferSize];
+  char block_[kStreamBufferSize]{};
   std::size_t begin_ = 0; // unread bytes of block_ are [begin_, end_)
   std::size_t end_ = 0;
   bool ended_ = false; // nothing more is read: end of input, a read failure or the 0x1A mark

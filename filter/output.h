@@ -26,7 +26,7 @@ public:
   bool flush() noexcept;
 
   /// errno of the first failed write; 0 while none has failed.
-  int error() const noexcept { return error_; }
+  [[nodiscard]] int error() const noexcept { return error_; }
 
 private:
   bool send(const char *data, std::size_t size) noexcept;
@@ -34,7 +34,7 @@ private:
   bool unbuffered_;
   int error_ = 0;
   std::size_t held_ = 0; // buffer_[0, held_) waits to be written
-  char buffer_[kStreamBufferSize];
+  char buffer_[kStreamBufferSize]{};
 };
 
 } // namespace namari

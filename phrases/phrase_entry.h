@@ -8,6 +8,7 @@
 
 #include "sjis.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -87,10 +88,9 @@ constexpr bool keysInOrder(std::span<const PhraseEntry> table) noexcept {
 
 /// Every key and replacement is made of whole characters.
 constexpr bool stringsAreWholeCharacters(std::span<const PhraseEntry> table) noexcept {
-  for (const PhraseEntry &entry : table)
-    if (!isWholeCharacters(entry.key) || !isWholeCharacters(entry.replacement))
-      return false;
-  return true;
+  return std::all_of(table.begin(), table.end(), [](const PhraseEntry &entry) {
+    return isWholeCharacters(entry.key) && isWholeCharacters(entry.replacement);
+  });
 }
 
 /// No phrase entry has an empty replacement.

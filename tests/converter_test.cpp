@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,9 @@ const Case kCases[] = {
     // 前から stays 前から: the phrase mapped to itself keeps から inside it from converting
     {"PhraseMappedToItself", "\x91\x4f\x82\xa9\x82\xe7", "\x91\x4f\x82\xa9\x82\xe7"},
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Case &row, std::ostream *os) { *os << row.name; }
 
 class ConvertLineCase : public testing::TestWithParam<Case> {};
 

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds namari and runs every test: the release build (unit, end-to-end and fuzz-replay tests,
+# manual page lint), the same under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers
+# for a bounded time, the format and static-analysis checks, and the Windows build under wine.
+#
+# A stage whose tools are missing is skipped with a note saying what to install, except under CI
+# (CI=true), where a missing tool fails the run. NAMARI_FUZZ_SECONDS sets each fuzzer's time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+fuzz_seconds=${NAMARI_FUZZ_SECONDS:-10}
+skipped=()
+
+stage() { printf '\n=== %s\n' "$*"; }
+
+# have <stage> <command...>: true when every command is on PATH; otherwise skip or, in CI, fail.
+have() {
+  local what=$1 tool
+  shift
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      if [[ ${CI:-} == true ]]; then
+        echo "run-all: $what needs $tool, which is not installed" >&2
+        exit 1
+      fi
+      skipped+=("$what (needs $tool)")
+      return 1
+    fi
+  done
+}
+
+stage "release build and tests (g++)"
+cmake --workflow --preset release
+
+if have "sanitizers and fuzzers" clang++; then
+  stage "AddressSanitizer + UndefinedBehaviorSanitizer build and tests (clang++)"
+  cmake --workflow --preset sanitize
+  stage "fuzzers, ${fuzz_seconds}s each"
+  bash fuzz/run-fuzzers.sh build/sanitize "$fuzz_seconds"
+fi
+
+if have "format and static analysis" clang-format clang-tidy cppcheck; then
+  stage "format, clang-tidy, cppcheck"
+  bash tests/lint.sh build/release
+fi
+
+if have "Windows build under wine" x86_64-w64-mingw32-g++-posix wine; then
+  stage "Windows build (MinGW-w64) and end-to-end tests under wine"
+  cmake --workflow --preset mingw
+  cmake --preset release -DNAMARI_WINDOWS_EXE="$PWD/build/mingw/filter/namari.exe" >/dev/null
+  cmake --build --preset release
+  ctest --preset wine
+fi
+
+if ((${#skipped[@]})); then
+  printf '\nrun-all: skipped, tools missing:\n'
+  printf '  %s\n' "${skipped[@]}"
+  echo "  (apt-get install clang libclang-rt-14-dev clang-tidy cppcheck g++-mingw-w64-x86-64-posix wine)"
+fi
+echo
+echo "run-all: every stage that ran passed"
