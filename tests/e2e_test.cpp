@@ -1,0 +1,294 @@
+// The real program as a child process: byte inputs in, and its standard output bytes, standard
+// error and exit status checked, through pipes, files, devices and a terminal.
+#include "converter.h"
+#include "namari_process.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace namari {
+namespace {
+
+using namespace std::string_literals;
+
+std::string repeated(const std::string &piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i)
+    text += piece;
+  return text;
+}
+
+/// The converter's output for \p line, given all the room it could need: the oracle for lines
+/// far past the line buffers' starting sizes.
+std::string converted(const std::string &line) {
+  std::string out(maxConvertedSize(line.size()), '\0');
+  out.resize(convertLine(line.c_str(), out.data(), out.size()));
+  return out;
+}
+
+// わたしは、それでいいです。 and its conversion うちは、ほいてええちや。
+const std::string kWatashi =
+    "\x82\xed\x82\xbd\x82\xb5\x82\xcd\x81\x41\x82\xbb\x82\xea\x82\xc5\x82\xa2\x82\xa2\x82\xc5\x82"
+    "\xb7\x81\x42";
+const std::string kUchi =
+    "\x82\xa4\x82\xbf\x82\xcd\x81\x41\x82\xd9\x82\xa2\x82\xc4\x82\xa6\x82\xa6\x82\xbf\x82\xe2\x81"
+    "\x42";
+// ください。 and くれなはらんろかなし。
+const std::string kKudasai = "\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81\x42";
+const std::string kKurenahai =
+    "\x82\xad\x82\xea\x82\xc8\x82\xcd\x82\xe7\x82\xf1\x82\xeb\x82\xa9\x82\xc8\x82\xb5\x81\x42";
+// ったし, whose replacement ったことじゃしするし is the longest growth in the dictionary
+const std::string kTtashi = "\x82\xc1\x82\xbd\x82\xb5";
+
+// 900000 bytes of short lines: far more output than one block
+const std::string kManyLines = repeated("abcdefgh\n", 100000);
+
+struct FilterCase {
+  const char *name;
+  std::string input;
+  std::string output;
+};
+
+std::vector<FilterCase> filterCases() {
+  const std::string longTtashi = repeated(kTtashi, 16667); // 100002 bytes
+  const std::string longPlain(100000, 'a');
+  return {
+      {"Empty", "", ""},
+      {"OneLine", "abc\n", "abc\r\n"},
+      {"CrLfNotDoubled", "ab\r\ncd\r\n", "ab\r\ncd\r\n"},
+      {"LastLineWithoutLf", "ab\ncd", "ab\r\ncd\r\n"},
+      {"CrInsideLineDropped", "a\rb\n", "ab\r\n"},
+      {"CrDoesNotEndLines", "a\rb\r", "ab\r\n"},
+      {"CrAfterLastLf", "ab\n\r", "ab\r\n"},
+      {"EmptyLines", "\n\n", "\r\n\r\n"},
+      {"MarkInsideLine",
+       "ab\x1a"
+       "cd\nef\n",
+       "ab\r\n"},
+      {"MarkAfterLf",
+       "ab\n\x1a"
+       "cd",
+       "ab\r\n"},
+      {"MarkFirst",
+       "\x1a"
+       "ab\n",
+       ""},
+      {"NulEndsConversionNotLine", "a\0b\nc\n"s, "a\r\nc\r\n"},
+      {"FfDoesNotEndInput", "a\xff\nb\n", "a\xff\r\nb\r\n"},
+      {"LineOf8191Bytes", std::string(8191, 'a') + "\n", std::string(8191, 'a') + "\r\n"},
+      {"ConvertsPhrases", kWatashi + "\r\n" + kKudasai + "\n",
+       kUchi + "\r\n" + kKurenahai + "\r\n"},
+      {"MarkAfterShiftJis", kWatashi + "\x1a" + kKudasai, kUchi + "\r\n"},
+      {"LinesFarPastTheLimits",
+       longTtashi + "\n" + kWatashi + "\n" + longPlain + "\n" + longTtashi + kWatashi,
+       converted(longTtashi) + "\r\n" + kUchi + "\r\n" + longPlain + "\r\n" +
+           converted(longTtashi + kWatashi) + "\r\n"},
+  };
+}
+
+TEST(EndToEndTest, FiltersThroughPipesAndFiles) {
+  const std::pair<const char *, RunSetup> setups[] = {
+      {"pipe to pipe", {InputFrom::kPipe, OutputTo::kPipe}},
+      {"file to file", {InputFrom::kFile, OutputTo::kFile}},
+  };
+  for (const FilterCase &row : filterCases()) {
+    for (const auto &[setupName, setup] : setups) {
+      SCOPED_TRACE(testing::Message() << row.name << ", " << setupName);
+      const RunResult run = runNamari(row.input, setup);
+      EXPECT_EQ(run.output, row.output);
+      EXPECT_EQ(run.error, "");
+      EXPECT_EQ(run.status, "exit 0");
+    }
+  }
+}
+
+std::string message(const char *what, int error) {
+  return "namari: "s + what + ": " + std::strerror(error) + "\n";
+}
+
+bool sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
+struct FailureCase {
+  const char *name;
+  std::string input;
+  RunSetup setup;
+  std::string output;
+  std::string error;
+  std::string status;
+  bool needsHostProcess; // signals or limits that an emulator does not pass on
+};
+
+TEST(EndToEndTest, ReportsEachFailureInOneLine) {
+  const std::string hugeLine = std::string(24 << 20, 'a') + "\n";
+  const FailureCase cases[] = {
+      {"FullDevice",
+       "ab\n",
+       {InputFrom::kPipe, OutputTo::kFullDevice},
+       "",
+       message("write error", ENOSPC),
+       "exit 1",
+       false},
+      {"ClosedOutput",
+       "ab\n",
+       {InputFrom::kPipe, OutputTo::kClosed},
+       "",
+       message("write error", EBADF),
+       "exit 1",
+       false},
+      {"ClosedOutputNothingToWrite",
+       "\x1a"
+       "ab\n",
+       {InputFrom::kPipe, OutputTo::kClosed},
+       "",
+       "",
+       "exit 0",
+       false},
+      {"InputIsDirectory",
+       "",
+       {InputFrom::kDirectory, OutputTo::kPipe},
+       "",
+       message("read error", EISDIR),
+       "exit 1",
+       false},
+      {"VanishedReader",
+       kManyLines,
+       {InputFrom::kFile, OutputTo::kVanishedReader},
+       "",
+       "",
+       "signal " + std::to_string(SIGPIPE),
+       true},
+      {"VanishedReaderSigpipeIgnored",
+       kManyLines,
+       {InputFrom::kFile, OutputTo::kVanishedReader, true},
+       "",
+       message("write error", EPIPE),
+       "exit 1",
+       true},
+      // The lines before the one that cannot be held still go out.
+      {"LineTooLongForMemory",
+       "ab\n" + hugeLine + "cd\n",
+       {InputFrom::kFile, OutputTo::kPipe, false, 64 << 20},
+       "ab\r\n",
+       message("line too long", ENOMEM),
+       "exit 1",
+       true},
+  };
+  for (const FailureCase &row : cases) {
+    SCOPED_TRACE(row.name);
+    if (row.needsHostProcess && runsUnderEmulator())
+      continue;
+    if (row.setup.addressSpaceLimit != 0 && sanitized())
+      continue; // the sanitizers' shadow memory does not fit an address space limit
+    const RunResult run = runNamari(row.input, row.setup);
+    EXPECT_EQ(run.output, row.output);
+    EXPECT_EQ(run.error, row.error);
+    EXPECT_EQ(run.status, row.status);
+  }
+}
+
+TEST(EndToEndTest, StopsReadingAtTheFirstFailedWrite) {
+  const RunResult run = runNamari(kManyLines, {InputFrom::kFile, OutputTo::kFullDevice});
+  EXPECT_EQ(run.error, message("write error", ENOSPC));
+  EXPECT_EQ(run.status, "exit 1");
+  // The first block of output fails; a program that went on would read the whole input.
+  EXPECT_GT(run.inputRead, 0);
+  EXPECT_LT(run.inputRead, 4096);
+}
+
+/// How long the terminal test waits for output before taking it as held back: long enough for any
+/// loaded machine, since a program that holds output back would wait for ever.
+constexpr int kPatienceMs = 10000;
+
+/// Reads from \p fd until \p size bytes have come, or nothing more comes for kPatienceMs.
+std::string readBytes(int fd, std::size_t size) {
+  std::string bytes;
+  char block[4096];
+  while (bytes.size() < size) {
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, kPatienceMs) <= 0)
+      break;
+    const ssize_t count = ::read(fd, block, std::min(sizeof block, size - bytes.size()));
+    if (count <= 0)
+      break;
+    bytes.append(block, static_cast<std::size_t>(count));
+  }
+  return bytes;
+}
+
+TEST(EndToEndTest, ShowsEachLineOnATerminalBeforeTheNextIsRead) {
+  if (runsUnderEmulator())
+    GTEST_SKIP() << "the emulator stands between the program and the terminal";
+  int terminal = -1;
+  int device = -1;
+  ASSERT_EQ(::openpty(&terminal, &device, nullptr, nullptr, nullptr), 0) << std::strerror(errno);
+  ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
+  ::fcntl(device, F_SETFD, FD_CLOEXEC);
+  // Raw mode: the terminal passes the program's bytes through as they are.
+  termios settings{};
+  ASSERT_EQ(::tcgetattr(device, &settings), 0);
+  ::cfmakeraw(&settings);
+  ASSERT_EQ(::tcsetattr(device, TCSANOW, &settings), 0);
+  int input[2];
+  int error[2];
+  ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(error, O_CLOEXEC), 0);
+
+  const pid_t child = startNamari({input[0], device, error[1]});
+  ::close(input[0]);
+  ::close(device);
+  ::close(error[1]);
+
+  // Each line is typed only once the one before it has shown; the last ends with Ctrl-Z Enter,
+  // which ends the run although the keyboard stays open.
+  const std::pair<std::string, std::string> typed[] = {
+      {"ab\r\n", "ab\r\n"},   {kWatashi + "\r\n", kUchi + "\r\n"},
+      {"c\rd\n", "cd\r\n"},   {"\n", "\r\n"},
+      {"ef\x1a\n", "ef\r\n"},
+  };
+  for (const auto &[keys, shown] : typed) {
+    ASSERT_EQ(::write(input[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    EXPECT_EQ(readBytes(terminal, shown.size()), shown)
+        << "after typing " << keys.size() << " bytes";
+  }
+  // The program's end hangs the terminal up; after that a read reports an error or the end,
+  // so nothing more was shown.
+  pollfd hangUp{terminal, POLLIN, 0};
+  if (::poll(&hangUp, 1, kPatienceMs) <= 0) {
+    ADD_FAILURE() << "still running after Ctrl-Z";
+    ::kill(child, SIGKILL);
+  }
+  char rest[16];
+  EXPECT_LE(::read(terminal, rest, sizeof rest), 0);
+  const int status = waitForChild(child);
+  ::close(input[1]);
+  ::close(terminal);
+  EXPECT_EQ(statusText(status), "exit 0");
+  char errors[256];
+  EXPECT_EQ(::read(error[0], errors, sizeof errors), 0);
+  ::close(error[0]);
+}
+
+} // namespace
+} // namespace namari
