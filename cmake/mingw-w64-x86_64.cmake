@@ -22,11 +22,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # own (KERNEL32, msvcrt) and can be copied anywhere on its own.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# Anything CMake runs from this build (add_test with a target, try_run) goes through wine, quietly
-# and in a prefix of this build's own, so a user's ~/.wine is never touched.
+# Anything CMake runs from this build (add_test with a target, try_run) goes through wine: quiet,
+# in a prefix of this build's own so that ~/.wine is never touched, and without the Mono and Gecko
+# installers or the desktop menu entries that a new prefix would otherwise set up.
 find_program(NAMARI_WINE wine)
 if(NAMARI_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEPREFIX=${CMAKE_BINARY_DIR}/wine
-      ${NAMARI_WINE})
+      env WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wine
+      WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe= ${NAMARI_WINE})
 endif()

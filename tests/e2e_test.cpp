@@ -137,7 +137,7 @@ struct FailureCase {
   std::string output;
   std::string error;
   std::string status;
-  bool needsHostProcess; // signals or limits that an emulator does not pass on
+  bool needsHostProcess; // signals, limits or input that an emulator does not pass on as it is
 };
 
 TEST(EndToEndTest, ReportsEachFailureInOneLine) {
@@ -165,13 +165,14 @@ TEST(EndToEndTest, ReportsEachFailureInOneLine) {
        "",
        "exit 0",
        false},
+      // A directory cannot be standard input on Windows; wine's C runtime calls it EINVAL.
       {"InputIsDirectory",
        "",
        {InputFrom::kDirectory, OutputTo::kPipe},
        "",
        message("read error", EISDIR),
        "exit 1",
-       false},
+       true},
       {"VanishedReader",
        kManyLines,
        {InputFrom::kFile, OutputTo::kVanishedReader},
