@@ -1,21 +1,19 @@
-# Installing and packaging the program.
+# The packages.
 #
-#   Linux build:        cpack --preset deb     a Debian package: the program and its manual page
-#   Windows cross build: cpack --preset mingw  a zip: namari.exe and README.txt, side by side
+#   Linux build (release preset):  cpack --preset deb    Debian package: program and manual page
+#   Windows cross build (mingw):   cpack --preset mingw  zip: namari.exe and README.txt
 #
-# Include after GNUInstallDirs and after the namari target exists.
+# Include after GNUInstallDirs.
 
 set(NAMARI_PACKAGE_CONTACT "namari maintainers <namari@localhost>"
     CACHE STRING "Maintainer named in the packages (\"Name <address>\")")
 
+# The program installs itself (filter/); on Windows its readme goes beside it, with Windows line
+# ends, and the mingw preset puts both at the top of the zip's one folder.
 if(WIN32)
-  # A Windows user unzips one folder and finds the program and its readme at its top.
-  install(TARGETS namari RUNTIME DESTINATION .)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt.in
                  ${PROJECT_BINARY_DIR}/packaging/README.txt @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt DESTINATION .)
-else()
-  install(TARGETS namari RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 set(CPACK_PACKAGE_NAME namari)
