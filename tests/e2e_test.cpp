@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,8 +116,24 @@ TEST(EndToEndTest, FiltersThroughPipesAndFiles) {
   }
 }
 
+const std::string kMessageStart = "namari: ";
+
+/// The one line on standard error that reports \p what failed with \p error.
 std::string message(const char *what, int error) {
-  return "namari: "s + what + ": " + std::strerror(error) + "\n";
+  return kMessageStart + what + ": " + std::strerror(error) + "\n";
+}
+
+/// Checks standard error against \p expected. Under an emulator the C runtime there words an
+/// error its own way and ends the line with CR LF, so only the words before the error's, and that
+/// there is one line, are checked.
+void expectMessage(const std::string &error, const std::string &expected) {
+  const std::size_t errorWords = expected.find(": ", kMessageStart.size());
+  if (!runsUnderEmulator() || errorWords == std::string::npos) {
+    EXPECT_EQ(error, expected);
+    return;
+  }
+  EXPECT_EQ(error.substr(0, errorWords + 2), expected.substr(0, errorWords + 2));
+  EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
 }
 
 bool sanitized() {
@@ -137,81 +154,89 @@ struct FailureCase {
   std::string output;
   std::string error;
   std::string status;
-  bool needsHostProcess; // signals, limits or input that an emulator does not pass on as it is
 };
 
+void expectOutcomes(std::span<const FailureCase> cases) {
+  for (const FailureCase &row : cases) {
+    SCOPED_TRACE(row.name);
+    const RunResult run = runNamari(row.input, row.setup);
+    EXPECT_EQ(run.output, row.output);
+    expectMessage(run.error, row.error);
+    EXPECT_EQ(run.status, row.status);
+  }
+}
+
 TEST(EndToEndTest, ReportsEachFailureInOneLine) {
-  const std::string hugeLine = std::string(24 << 20, 'a') + "\n";
   const FailureCase cases[] = {
       {"FullDevice",
        "ab\n",
        {InputFrom::kPipe, OutputTo::kFullDevice},
        "",
        message("write error", ENOSPC),
-       "exit 1",
-       false},
+       "exit 1"},
       {"ClosedOutput",
        "ab\n",
        {InputFrom::kPipe, OutputTo::kClosed},
        "",
        message("write error", EBADF),
-       "exit 1",
-       false},
+       "exit 1"},
       {"ClosedOutputNothingToWrite",
        "\x1a"
        "ab\n",
        {InputFrom::kPipe, OutputTo::kClosed},
        "",
        "",
-       "exit 0",
-       false},
-      // A directory cannot be standard input on Windows; wine's C runtime calls it EINVAL.
+       "exit 0"},
       {"InputIsDirectory",
        "",
        {InputFrom::kDirectory, OutputTo::kPipe},
        "",
        message("read error", EISDIR),
-       "exit 1",
-       true},
-      {"VanishedReader",
+       "exit 1"},
+  };
+  expectOutcomes(cases);
+}
+
+TEST(EndToEndTest, EndsLikeAnyFilterWhenItsReaderGoes) {
+  if (runsUnderEmulator())
+    GTEST_SKIP() << "the emulator does not pass SIGPIPE on as the host does";
+  const FailureCase cases[] = {
+      {"DefaultSigpipe",
        kManyLines,
        {InputFrom::kFile, OutputTo::kVanishedReader},
        "",
        "",
-       "signal " + std::to_string(SIGPIPE),
-       true},
-      {"VanishedReaderSigpipeIgnored",
+       "signal " + std::to_string(SIGPIPE)},
+      {"SigpipeIgnored",
        kManyLines,
        {InputFrom::kFile, OutputTo::kVanishedReader, true},
        "",
        message("write error", EPIPE),
-       "exit 1",
-       true},
-      // The lines before the one that cannot be held still go out.
-      {"LineTooLongForMemory",
-       "ab\n" + hugeLine + "cd\n",
+       "exit 1"},
+  };
+  expectOutcomes(cases);
+}
+
+TEST(EndToEndTest, ReportsALineTooLongForMemory) {
+  if (runsUnderEmulator())
+    GTEST_SKIP() << "the emulator needs more address space than the limit leaves";
+  if (sanitized())
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address space limit";
+  // The 24 MiB line cannot be held in 64 MiB; the line before it still goes out.
+  const FailureCase cases[] = {
+      {"LineOf24MiB",
+       "ab\n" + std::string(24 << 20, 'a') + "\ncd\n",
        {InputFrom::kFile, OutputTo::kPipe, false, 64 << 20},
        "ab\r\n",
        message("line too long", ENOMEM),
-       "exit 1",
-       true},
+       "exit 1"},
   };
-  for (const FailureCase &row : cases) {
-    SCOPED_TRACE(row.name);
-    if (row.needsHostProcess && runsUnderEmulator())
-      continue;
-    if (row.setup.addressSpaceLimit != 0 && sanitized())
-      continue; // the sanitizers' shadow memory does not fit an address space limit
-    const RunResult run = runNamari(row.input, row.setup);
-    EXPECT_EQ(run.output, row.output);
-    EXPECT_EQ(run.error, row.error);
-    EXPECT_EQ(run.status, row.status);
-  }
+  expectOutcomes(cases);
 }
 
 TEST(EndToEndTest, StopsReadingAtTheFirstFailedWrite) {
   const RunResult run = runNamari(kManyLines, {InputFrom::kFile, OutputTo::kFullDevice});
-  EXPECT_EQ(run.error, message("write error", ENOSPC));
+  expectMessage(run.error, message("write error", ENOSPC));
   EXPECT_EQ(run.status, "exit 1");
   // The first block of output fails; a program that went on would read the whole input.
   EXPECT_GT(run.inputRead, 0);
