@@ -3,9 +3,12 @@
 #include <cerrno>
 
 #ifdef _WIN32
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -21,16 +24,37 @@ namespace {
 #ifdef _WIN32
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
 // _write takes an unsigned int count; larger pieces go out in parts.
 constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
 
+bool isConsole(HANDLE handle) noexcept {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
 long readOnce(char *buffer, std::size_t size) noexcept {
-  return _read(kStandardInput, buffer, static_cast<unsigned>(size));
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    const int count = _read(kStandardInput, buffer, static_cast<unsigned>(size));
+    // Ctrl-C or Ctrl-Break ends a pending console read with no bytes, as if the input had ended,
+    // while the default handler ends the process on a thread of its own. Reading again leaves the
+    // interrupt to that handler instead of racing it to a normal end with status 0.
+    if (count == 0 && GetLastError() == ERROR_OPERATION_ABORTED &&
+        isConsole(GetStdHandle(STD_INPUT_HANDLE)))
+      continue;
+    return count;
+  }
 }
 
 long writeOnce(const char *data, std::size_t size) noexcept {
   const std::size_t piece = size < kLargestWrite ? size : kLargestWrite;
-  return _write(kStandardOutput, data, static_cast<unsigned>(piece));
+  const int written = _write(kStandardOutput, data, static_cast<unsigned>(piece));
+  // The C runtime reports a pipe whose reader has gone as EINVAL; call it what it is.
+  if (written < 0 && (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_BROKEN_PIPE ||
+                      _doserrno == ERROR_PIPE_NOT_CONNECTED))
+    errno = EPIPE;
+  return written;
 }
 #else
 long readOnce(char *buffer, std::size_t size) noexcept {
@@ -48,6 +72,7 @@ void setBinaryStandardStreams() noexcept {
 #ifdef _WIN32
   _setmode(kStandardInput, _O_BINARY);
   _setmode(kStandardOutput, _O_BINARY);
+  _setmode(kStandardError, _O_BINARY);
 #endif
 }
 
@@ -78,7 +103,9 @@ int writeStandardOutput(const char *data, std::size_t size) noexcept {
 
 bool standardOutputIsTerminal() noexcept {
 #ifdef _WIN32
-  return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR;
+  // Only a console has a console mode. NUL is a character device as well, but like /dev/null on
+  // POSIX it takes buffered output rather than one write per line.
+  return isConsole(GetStdHandle(STD_OUTPUT_HANDLE));
 #else
   return ::isatty(STDOUT_FILENO) != 0;
 #endif

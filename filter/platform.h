@@ -9,9 +9,9 @@
 
 namespace namari {
 
-/// Puts standard input and standard output in binary mode, so that the C runtime neither turns
-/// CR LF into LF nor stops at 0x1A on its own: the input translation sees every byte. Nothing to
-/// do on POSIX systems.
+/// Puts the standard streams in binary mode, so that the C runtime neither turns CR LF into LF
+/// nor stops at 0x1A on its own: the input translation sees every byte, and output and messages
+/// go out exactly as written, the same bytes as on POSIX systems, where there is nothing to do.
 void setBinaryStandardStreams() noexcept;
 
 /// A ReadFn over standard input (\p context is unused): reads at most \p size bytes, returning as
@@ -24,7 +24,8 @@ long readStandardInput(void *context, char *buffer, std::size_t size) noexcept;
 /// bytes may have gone out before it).
 int writeStandardOutput(const char *data, std::size_t size) noexcept;
 
-/// Whether standard output is a terminal (a character device such as a console).
+/// Whether standard output is a terminal or console. Other character devices, such as /dev/null
+/// or NUL, count as files.
 bool standardOutputIsTerminal() noexcept;
 
 } // namespace namari
