@@ -10,7 +10,9 @@ namespace namari {
 inline constexpr std::size_t kStreamBufferSize = 512;
 /// Starting size of the input line buffer, terminator included; it grows only for longer lines.
 inline constexpr std::size_t kInputLineSize = 8192;
-/// Starting size of the output line buffer, terminator included; it grows only when needed.
+/// Least starting size of the output line buffer, terminator included; the program starts it
+/// larger when a line that fits the input line buffer could need more, and grows it only when
+/// needed.
 inline constexpr std::size_t kOutputLineSize = 16384;
 
 } // namespace namari

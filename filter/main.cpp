@@ -24,11 +24,16 @@ int fail(const char *what, int error) {
   return 1;
 }
 
-/// Makes \p converted big enough for the conversion of a line of \p lineLength bytes and its line
-/// end, which replaces the terminator. It grows at least twofold, so a run of ever longer lines
-/// does not copy the buffer for each, and it never shrinks.
+/// Output buffer size that holds the conversion of a line of \p lineLength bytes and its line end,
+/// which replaces the terminator.
+constexpr std::size_t roomFor(std::size_t lineLength) {
+  return namari::maxConvertedSize(lineLength) + sizeof kLineEnd - 1;
+}
+
+/// Makes \p converted big enough for a line of \p lineLength bytes. It grows at least twofold, so
+/// a run of ever longer lines does not copy the buffer for each, and it never shrinks.
 void makeRoom(std::vector<char> &converted, std::size_t lineLength) {
-  const std::size_t needed = namari::maxConvertedSize(lineLength) + sizeof kLineEnd - 1;
+  const std::size_t needed = roomFor(lineLength);
   if (converted.size() < needed)
     converted.resize(std::max(needed, 2 * converted.size()));
 }
@@ -40,7 +45,11 @@ int run() {
 
   std::vector<char> line;
   line.reserve(namari::kInputLineSize);
-  std::vector<char> converted(namari::kOutputLineSize);
+  // A line that fits the input line buffer can need more than kOutputLineSize once converted
+  // (up to 20/6 of its length), so the output buffer starts large enough for any such line:
+  // only lines longer than the input line buffer ever make either buffer grow.
+  std::vector<char> converted(
+      std::max(namari::kOutputLineSize, roomFor(namari::kInputLineSize - 1)));
 
   // Why the input ended early, if it did: reported once the complete lines have gone out.
   const char *inputFailure = nullptr;
