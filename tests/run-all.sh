@@ -32,6 +32,11 @@ have() {
 stage "release build and tests (g++)"
 cmake --workflow --preset release
 
+if have "Debian package" dpkg-shlibdeps; then
+  stage "Debian package"
+  cpack --preset deb
+fi
+
 if have "sanitizers and fuzzers" clang++; then
   stage "AddressSanitizer + UndefinedBehaviorSanitizer build and tests (clang++)"
   cmake --workflow --preset sanitize
