@@ -35,24 +35,11 @@ void convertLines(benchmark::State &state, std::span<const char *const> lines) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(total));
 }
 
-// The sample lines taken one from each kind in turn, until all are used.
-std::vector<const char *> interleavedLines() {
-  std::vector<const char *> lines;
-  for (std::size_t row = 0;; ++row) {
-    const std::size_t before = lines.size();
-    for (const SampleText &text : kSampleTexts)
-      if (row < text.lines.size())
-        lines.push_back(text.lines[row]);
-    if (lines.size() == before)
-      return lines;
-  }
-}
-
-const int kRegistered = [] {
+[[maybe_unused]] const int kRegistered = [] {
   for (const SampleText &text : kSampleTexts)
     benchmark::RegisterBenchmark((std::string("convertLine/") + text.name).c_str(), convertLines,
                                  text.lines);
-  static const std::vector<const char *> mixed = interleavedLines();
+  static const std::vector<const char *> mixed = interleavedSampleLines();
   benchmark::RegisterBenchmark("convertLine/mixed", convertLines,
                                std::span<const char *const>(mixed));
   return 0;

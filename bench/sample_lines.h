@@ -7,7 +7,9 @@
 #ifndef NAMARI_BENCH_SAMPLE_LINES_H
 #define NAMARI_BENCH_SAMPLE_LINES_H
 
+#include <cstddef>
 #include <span>
+#include <vector>
 
 namespace namari::bench {
 
@@ -122,6 +124,20 @@ inline constexpr SampleText kSampleTexts[] = {
     {"markup_text", kMarkupText},
     {"ascii_text", kAsciiText},
 };
+
+/// The sample lines taken one from each kind in turn until all are used, the way a real document
+/// mixes them.
+inline std::vector<const char *> interleavedSampleLines() {
+  std::vector<const char *> lines;
+  for (std::size_t row = 0;; ++row) {
+    const std::size_t before = lines.size();
+    for (const SampleText &text : kSampleTexts)
+      if (row < text.lines.size())
+        lines.push_back(text.lines[row]);
+    if (lines.size() == before)
+      return lines;
+  }
+}
 
 } // namespace namari::bench
 
