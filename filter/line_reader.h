@@ -7,17 +7,12 @@
 #ifndef NAMARI_FILTER_LINE_READER_H
 #define NAMARI_FILTER_LINE_READER_H
 
+#include "buffer_sizes.h"
+
 #include <cstddef>
 #include <vector>
 
 namespace namari {
-
-/// Size of one read from the input, and of the output buffer when output is not a terminal.
-inline constexpr std::size_t kStreamBufferSize = 512;
-/// Starting size of the input line buffer, terminator included; it grows only for longer lines.
-inline constexpr std::size_t kInputLineSize = 8192;
-/// Starting size of the output line buffer, terminator included; it grows only when needed.
-inline constexpr std::size_t kOutputLineSize = 16384;
 
 /// Reads at most \p size bytes into \p buffer and returns how many it read as soon as any are
 /// available: more than 0, 0 at the end of the input, or less than 0 when reading failed (errno
@@ -37,8 +32,8 @@ public:
 
   /// Reads the next line into \p line: its bytes, then one 0x00 terminator, so line.size() is the
   /// line length + 1. The vector is reused; it only grows, and a line within kInputLineSize never
-  /// makes it allocate once it has reserved that much. After kEnd or kReadError every further call
-  /// returns kEnd without reading.
+  /// makes it allocate once it has reserved that much. On kEnd and kReadError \p line is left
+  /// empty, and every further call returns kEnd without reading.
   LineStatus readLine(std::vector<char> &line);
 
   /// errno of the failed read, after kReadError.
@@ -50,7 +45,7 @@ private:
   char block_[kStreamBufferSize];
   std::size_t begin_ = 0; // unread bytes of block_ are [begin_, end_)
   std::size_t end_ = 0;
-  bool ended_ = false;
+  bool ended_ = false; // nothing more is read: end of input, a read failure or the 0x1A mark
   int error_ = 0;
 };
 
