@@ -75,6 +75,8 @@ compiler=$(readelf -p .comment "$namari" 2>/dev/null | awk -F']  *' '/\[/ { prin
 echo "- namari built by: ${compiler:-unknown}"
 echo "- $(perl -e 'printf "perl %vd", $^V'), $(uname -sr)"
 echo "- corpus: $corpus_bytes bytes, $(wc -l <"$corpus") lines"
+# Other work on the machine slows the wall times; the load shows how far to trust them.
+echo "- load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 
 measure namari "$namari"
