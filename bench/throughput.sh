@@ -6,8 +6,9 @@
 # Without a corpus file it writes the standard 100 MB corpus (make_corpus.py) into a temporary
 # directory, which is removed at the end, as are all outputs. Every program reads the corpus on
 # standard input and writes a regular file, as a filter in a pipeline of files would. Prints
-# markdown: the machine, the throughput table (best wall time of 3 runs), namari's peak memory on
-# inputs of growing size and on single long lines, and whether the targets are met.
+# markdown: the machine, the throughput table (best of 3 runs, by wall time and by CPU time, since
+# the machine may be shared), namari's peak memory on inputs of growing size and on single long
+# lines, and whether the targets are met.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,34 +34,35 @@ fi
 corpus_bytes=$(stat -c %s "$corpus")
 
 # run_once INPUT OUTPUT COMMAND...: runs COMMAND < INPUT > OUTPUT once and sets `seconds` (wall
-# time) and `rss_kib` (peak resident set size).
+# time), `cpu_seconds` (user + system time) and `rss_kib` (peak resident set size).
 run_once() {
   local input=$1 output=$2
   shift 2
   local start end
   start=$(date +%s%N)
-  /usr/bin/time -v -o "$work/time.txt" "$@" <"$input" >"$output"
+  /usr/bin/time -v -o "$work/time.txt" "$@" <"$input" >"$output" || die "$* failed on $input"
   end=$(date +%s%N)
   seconds=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.4f", ns / 1e9 }')
+  cpu_seconds=$(awk -F': *' '/(User|System) time/ { sum += $2 } END { printf "%.4f", sum }' \
+    "$work/time.txt")
   rss_kib=$(awk -F': *' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
 }
 
-# measure NAME COMMAND...: best wall time of $runs runs on the corpus; keeps the output of the last
-# run in $work/NAME.out and the figures in best_seconds[NAME] and peak_kib[NAME].
-declare -A best_seconds peak_kib
+# measure NAME COMMAND...: one run on the corpus; keeps the output in $work/NAME.out and the best
+# figures so far in best_seconds[NAME], best_cpu[NAME] and peak_kib[NAME].
+declare -A best_seconds best_cpu peak_kib
+smaller() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 measure() {
   local name=$1
   shift
-  local best="" peak=0
-  for ((run = 0; run < runs; ++run)); do
-    run_once "$corpus" "$work/$name.out" "$@"
-    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-      best=$seconds
-    fi
-    if ((rss_kib > peak)); then peak=$rss_kib; fi
-  done
-  best_seconds[$name]=$best
-  peak_kib[$name]=$peak
+  run_once "$corpus" "$work/$name.out" "$@"
+  if [ -z "${best_seconds[$name]:-}" ] || smaller "$seconds" "${best_seconds[$name]}"; then
+    best_seconds[$name]=$seconds
+  fi
+  if [ -z "${best_cpu[$name]:-}" ] || smaller "$cpu_seconds" "${best_cpu[$name]}"; then
+    best_cpu[$name]=$cpu_seconds
+  fi
+  if ((rss_kib > ${peak_kib[$name]:-0})); then peak_kib[$name]=$rss_kib; fi
 }
 
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
@@ -79,22 +81,25 @@ echo "- corpus: $corpus_bytes bytes, $(wc -l <"$corpus") lines"
 echo "- load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 
-measure namari "$namari"
-measure cat cat
-measure dd dd bs=512 status=none
-measure perl perl "$here/namari.pl"
+# The programs take turns, so a burst of other work on the machine falls on all of them alike.
+for ((run = 0; run < runs; ++run)); do
+  measure namari "$namari"
+  measure cat cat
+  measure dd dd bs=512 status=none
+  measure perl perl "$here/namari.pl"
+done
 
-echo "## Throughput (best of $runs, wall time)"
+echo "## Throughput (best of $runs)"
 echo
-echo "| program | MB/s | speed vs namari | peak RSS | RSS vs namari |"
-echo "|---|---:|---:|---:|---:|"
+echo "| program | MB/s (wall) | speed vs namari | MB/s (CPU time) | peak RSS | RSS vs namari |"
+echo "|---|---:|---:|---:|---:|---:|"
 for name in namari cat dd perl; do
   label=$name
   [ "$name" = dd ] && label="dd bs=512"
   [ "$name" = perl ] && label="namari.pl (Perl)"
   echo "| $label | $(mb_per_s "${best_seconds[$name]}") |" \
     "$(ratio "${best_seconds[namari]}" "${best_seconds[$name]}") |" \
-    "$(mib "${peak_kib[$name]}") | $(ratio "${peak_kib[$name]}" "${peak_kib[namari]}") |"
+    "$(mb_per_s "${best_cpu[$name]}") | $(mib "${peak_kib[$name]}") | $(ratio "${peak_kib[$name]}" "${peak_kib[namari]}") |"
 done
 echo
 if cmp -s "$work/namari.out" "$work/perl.out"; then
@@ -142,7 +147,8 @@ verdict() { if [ "$1" = 1 ]; then echo met; else echo MISSED; fi; }
 echo "## Targets"
 echo
 speedup=$(awk -v n="${best_seconds[namari]}" -v p="${best_seconds[perl]}" 'BEGIN { printf "%.2f", p / n }')
-echo "- namari at least 5x faster than namari.pl: ${speedup}x," \
+echo "- namari at least 5x faster than namari.pl: ${speedup}x in wall time" \
+  "($(ratio "${best_cpu[perl]}" "${best_cpu[namari]}") in CPU time)," \
   "$(verdict "$(awk -v s="$speedup" 'BEGIN { print (s >= 5) }')")"
 echo "- peak memory flat for ordinary lines (a few MiB): $(mib "${lines_kib[1]}") at 1 MB," \
   "$(mib "${lines_kib[10]}") at 10 MB, $(mib "${lines_kib[all]}") at $((corpus_bytes / 1000000)) MB," \
