@@ -141,10 +141,16 @@ inline std::size_t convertWith(const char *line, char *out, std::size_t capacity
       input += entry.key.size();
     } else if (found.outcome == Outcome::kNoMatch) {
       // A lead byte directly before the terminator is a character of its own.
+      // Copied byte by byte: most characters take this path, and a call to memmove for one or
+      // two bytes would cost more than the copy.
       const std::size_t width =
           isLeadByte(static_cast<unsigned char>(input[0])) && input[1] != '\0' ? 2 : 1;
-      if (!append(input, width))
+      if (width > room - length)
         break;
+      out[length] = input[0];
+      if (width == 2)
+        out[length + 1] = input[1];
+      length += width;
       input += width;
     } else {
       // The line ends inside a partial key: the rest is copied and not looked up again.
