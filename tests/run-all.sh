@@ -11,7 +11,11 @@ cd "$(dirname "$0")/.."
 fuzz_seconds=${NAMARI_FUZZ_SECONDS:-10}
 skipped=()
 
-stage() { printf '\n=== %s\n' "$*"; }
+stages=0
+stage() {
+  printf '\n=== %s\n' "$*"
+  stages=$((stages + 1))
+}
 
 # have <stage> <command...>: true when every command is on PATH; otherwise skip or, in CI, fail.
 have() {
@@ -63,4 +67,5 @@ if ((${#skipped[@]})); then
   echo "  (apt-get install clang libclang-rt-14-dev clang-tidy cppcheck g++-mingw-w64-x86-64-posix wine)"
 fi
 echo
-echo "run-all: every stage that ran passed"
+# Any failure has already stopped the script (set -e), so every stage that started has passed.
+echo "stages: $stages passed, 0 failed"
