@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -30,13 +31,34 @@ constexpr std::size_t roomFor(std::size_t lineLength) {
   return namari::maxConvertedSize(lineLength) + sizeof kLineEnd - 1;
 }
 
-/// Makes \p converted big enough for a line of \p lineLength bytes. It grows at least twofold, so
-/// a run of ever longer lines does not copy the buffer for each, and it never shrinks.
-void makeRoom(std::vector<char> &converted, std::size_t lineLength) {
-  const std::size_t needed = roomFor(lineLength);
-  if (converted.size() < needed)
-    converted.resize(std::max(needed, 2 * converted.size()));
-}
+/// The output line buffer. convertLine writes every byte before anything reads it, so the buffer
+/// is left uninitialised: a long line then costs the memory its conversion is written into, not the
+/// worst case that the buffer is sized for.
+class OutputLine {
+public:
+  explicit OutputLine(std::size_t size)
+      : bytes_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
+
+  /// Makes room for the conversion of a line of \p lineLength bytes. The buffer grows at least
+  /// twofold, so a run of ever longer lines does not reallocate for each, and it never shrinks.
+  void makeRoom(std::size_t lineLength) {
+    const std::size_t needed = roomFor(lineLength);
+    if (size_ >= needed)
+      return;
+    const std::size_t size = std::max(needed, 2 * size_);
+    bytes_.reset(); // the old content is not needed: free it before taking more
+    size_ = 0;
+    bytes_ = std::make_unique_for_overwrite<char[]>(size);
+    size_ = size;
+  }
+
+  [[nodiscard]] char *data() const noexcept { return bytes_.get(); }
+  [[nodiscard]] std::size_t size() const noexcept { return size_; }
+
+private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_;
+};
 
 int run() {
   namari::setBinaryStandardStreams();
@@ -48,8 +70,7 @@ int run() {
   // A line that fits the input line buffer can need more than kOutputLineSize once converted
   // (up to 20/6 of its length), so the output buffer starts large enough for any such line:
   // only lines longer than the input line buffer ever make either buffer grow.
-  std::vector<char> converted(
-      std::max(namari::kOutputLineSize, roomFor(namari::kInputLineSize - 1)));
+  OutputLine converted(std::max(namari::kOutputLineSize, roomFor(namari::kInputLineSize - 1)));
 
   // Why the input ended early, if it did: reported once the complete lines have gone out.
   const char *inputFailure = nullptr;
@@ -57,7 +78,7 @@ int run() {
   try {
     namari::LineStatus status;
     while ((status = reader.readLine(line)) == namari::LineStatus::kLine) {
-      makeRoom(converted, line.size() - 1);
+      converted.makeRoom(line.size() - 1);
       // The capacity leaves one byte spare past the terminator, so the line end can take the
       // terminator's place and the line goes out with it in a single write.
       const std::size_t length =
