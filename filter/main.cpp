@@ -45,11 +45,11 @@ public:
     const std::size_t needed = roomFor(lineLength);
     if (size_ >= needed)
       return;
-    const std::size_t size = std::max(needed, 2 * size_);
+    const std::size_t grown = std::max(needed, 2 * size_);
     bytes_.reset(); // the old content is not needed: free it before taking more
     size_ = 0;
-    bytes_ = std::make_unique_for_overwrite<char[]>(size);
-    size_ = size;
+    bytes_ = std::make_unique_for_overwrite<char[]>(grown);
+    size_ = grown;
   }
 
   [[nodiscard]] char *data() const noexcept { return bytes_.get(); }
