@@ -21,28 +21,17 @@ inline unsigned keyChar(const PhraseEntry &entry, std::size_t offset) noexcept {
   return sjisCharAt(entry.key.data() + offset).value;
 }
 
-// The first-character scan over any table: walk from position 0 to the first key whose first
-// character is not below \p value, or to the terminator entry, or to \p limit.
-struct WalkingScan {
-  const PhraseEntry *table;
-  std::size_t limit;
-
-  std::size_t operator()(unsigned value) const noexcept {
-    std::size_t position = 0;
-    while (position < limit) {
-      const unsigned c = keyChar(table[position], 0);
-      if (c == 0 || c >= value)
-        break;
-      ++position;
-    }
-    return position;
-  }
+// Where the first-character scan begins for a caller's table: at position 0, so the lookup's own
+// scan loop makes the whole walk.
+struct WalkFromStart {
+  std::size_t operator()(unsigned /*value*/) const noexcept { return 0; }
 };
 
-// The same walk over kPhraseTable, unrolled at compile time: each step compares the input
-// character with one key's first character as a constant, so the walk costs a few instructions a
-// key, and the compiler drops the steps whose outcome an earlier step already decided (keys that
-// share a first character). It stops exactly where WalkingScan would.
+// The first-character scan over kPhraseTable, unrolled at compile time: each step of the walk from
+// position 0 compares the input character with one key's first character as a constant, so the
+// walk costs a few instructions a key, and the compiler drops the steps whose outcome an earlier
+// step already decided (keys that share a first character). It stops exactly where the plain walk
+// would.
 constexpr auto kFirstCharacters = [] {
   std::array<unsigned, kPhraseCount> first{};
   for (std::size_t i = 0; i < kPhraseCount; ++i)
@@ -174,7 +163,7 @@ std::size_t convertLine(const char *line, char *out, std::size_t capacity) noexc
 std::size_t convertLine(const char *line, char *out, std::size_t capacity,
                         std::span<const PhraseEntry> table) noexcept {
   const std::size_t limit = std::min(kLookupLimit, table.size());
-  return convertWith(line, out, capacity, table.data(), limit, WalkingScan{table.data(), limit});
+  return convertWith(line, out, capacity, table.data(), limit, WalkFromStart{});
 }
 
 } // namespace namari
