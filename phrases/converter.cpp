@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace namari {
@@ -12,13 +14,14 @@ enum class Outcome { kMatch, kNoMatch, kPartialAtEnd };
 
 struct Lookup {
   Outcome outcome;
-  std::size_t entry; // with kMatch: the chosen position
+  std::size_t value; // with kMatch: the chosen position; with kNoMatch: the bytes to copy
 };
 
 // Character value of a key at a byte offset that is at most its length. Keys are 0x00-terminated
-// whole characters, so the terminator reads as 0 and a lead byte always has its second byte.
+// whole characters, so the terminator reads as 0.
+template <typename Encoding>
 inline unsigned keyChar(const PhraseEntry &entry, std::size_t offset) noexcept {
-  return sjisCharAt(entry.key.data() + offset).value;
+  return Encoding::keyChar(entry.key.data() + offset);
 }
 
 // Where the first-character scan begins for a caller's table: at position 0, so the lookup's own
@@ -35,7 +38,7 @@ struct WalkFromStart {
 constexpr auto kFirstCharacters = [] {
   std::array<unsigned, kPhraseCount> first{};
   for (std::size_t i = 0; i < kPhraseCount; ++i)
-    first[i] = keyCharAt(kPhraseTable[i].key, 0);
+    first[i] = ShiftJis::keyCharAt(kPhraseTable[i].key, 0).value;
   return first;
 }();
 
@@ -52,47 +55,118 @@ struct BuiltInScan {
   }
 };
 
-// The longest key that begins at \p input.
+// The first-character scan over kUtf8PhraseTable, as an index made at compile time: for each code
+// point below U+10000 the position where the keys that begin with it start, or, where none does,
+// the table's size, which ends the lookup at once with no match. The code points are split into
+// blocks of 256; only the blocks that hold the first character of some key have a row of their
+// own, and all others share row 0, in which no key begins. Two reads replace the walk.
+constexpr std::size_t kUtf8TableSize = std::size(kUtf8PhraseTable);
+constexpr unsigned kIndexedCodePoints = 0x10000;
+constexpr unsigned kBlockSize = 256;
+constexpr unsigned kBlockCount = kIndexedCodePoints / kBlockSize;
+
+constexpr unsigned utf8FirstCharacter(std::size_t position) {
+  return Utf8::keyCharAt(kUtf8PhraseTable[position].key, 0).value;
+}
+
+constexpr std::size_t kUtf8KeyBlocks = [] {
+  std::array<bool, kBlockCount> used{};
+  std::size_t count = 0;
+  for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i) {
+    const unsigned block = utf8FirstCharacter(i) / kBlockSize;
+    if (!used[block])
+      ++count;
+    used[block] = true;
+  }
+  return count;
+}();
+
+struct Utf8FirstIndex {
+  std::array<std::uint8_t, kBlockCount> rowOf{}; // row of each block; 0 when no key begins there
+  std::array<std::array<std::uint8_t, kBlockSize>, kUtf8KeyBlocks + 1> start{};
+};
+
+static_assert(kUtf8TableSize <= std::numeric_limits<std::uint8_t>::max(),
+              "positions no longer fit the index's rows; widen them");
+static_assert(kUtf8KeyBlocks < std::numeric_limits<std::uint8_t>::max());
+
+constexpr Utf8FirstIndex kUtf8FirstIndex = [] {
+  Utf8FirstIndex index{};
+  for (auto &row : index.start)
+    row.fill(static_cast<std::uint8_t>(kUtf8TableSize));
+  std::size_t rows = 0;
+  // Backward, so that each code point ends with the first position whose key begins with it.
+  for (std::size_t i = kUtf8TableSize - 1; i-- > 0;) {
+    const unsigned first = utf8FirstCharacter(i);
+    std::uint8_t &row = index.rowOf[first / kBlockSize];
+    if (row == 0)
+      row = static_cast<std::uint8_t>(++rows);
+    index.start[row][first % kBlockSize] = static_cast<std::uint8_t>(i);
+  }
+  return index;
+}();
+
+static_assert(
+    [] {
+      for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i)
+        if (utf8FirstCharacter(i) >= kIndexedCodePoints)
+          return false;
+      return true;
+    }(),
+    "a key begins past U+FFFF, where the first-character index does not reach");
+
+struct Utf8IndexScan {
+  std::size_t operator()(unsigned value) const noexcept {
+    if (value >= kIndexedCodePoints)
+      return kUtf8TableSize;
+    return kUtf8FirstIndex.start[kUtf8FirstIndex.rowOf[value / kBlockSize]][value % kBlockSize];
+  }
+};
+
+// The longest key that begins at \p input, in a line that ends at \p lineEnd.
 //
 // The first-character scan finds the run of keys that start with the input character; every
 // further character narrows that run. Once the shortest key left in the run has been matched
 // whole, every key that begins here lies in the run, shorter ones first, so the last one that
 // matches in full is the longest (and, among equal keys, the one at the highest position).
-template <typename FirstScan>
-inline Lookup lookup(const char *input, const PhraseEntry *table, std::size_t limit,
-                     FirstScan firstScan) noexcept {
-  SjisChar current = sjisCharAt(input);
+template <typename Encoding, typename FirstScan>
+inline Lookup lookup(const char *input, const char *lineEnd, const PhraseEntry *table,
+                     std::size_t limit, FirstScan firstScan) noexcept {
+  const Character first = Encoding::charAt(input, lineEnd);
+  Character current = first;
   std::size_t depth = 0;
   std::size_t start = firstScan(current.value);
   std::size_t end = limit;
   for (;;) {
     unsigned c = 0;
     while (start < end) {
-      c = keyChar(table[start], depth);
+      c = keyChar<Encoding>(table[start], depth);
       if (c == 0 || c >= current.value)
         break;
       ++start;
     }
     if (start == end || c != current.value)
-      return {Outcome::kNoMatch, 0};
+      return {Outcome::kNoMatch, Encoding::noMatchWidth(input, first)};
 
     std::size_t narrowed = start + 1;
-    while (narrowed < end && keyChar(table[narrowed], depth) == current.value)
+    while (narrowed < end && keyChar<Encoding>(table[narrowed], depth) == current.value)
       ++narrowed;
     end = narrowed;
 
     depth += current.width;
-    current = sjisCharAt(input + depth);
+    current = Encoding::charAt(input + depth, lineEnd);
     if (table[start].key.size() == depth)
       break;
     if (current.value == 0)
       return {Outcome::kPartialAtEnd, 0};
   }
 
-  // Backward choice. The first `depth` bytes are known to agree; the input's terminator differs
-  // from every key byte, so no comparison runs past the end of the line.
+  // Backward choice. The first `depth` bytes are known to agree, and a key longer than the rest of
+  // the line cannot match (in Shift_JIS the terminator ends every such comparison by itself).
   for (std::size_t j = end - 1; j > start; --j) {
     const std::string_view key = table[j].key;
+    if (!Encoding::holds(input, lineEnd, key.size()))
+      continue;
     std::size_t i = depth;
     while (i < key.size() && input[i] == key[i])
       ++i;
@@ -102,12 +176,20 @@ inline Lookup lookup(const char *input, const PhraseEntry *table, std::size_t li
   return {Outcome::kMatch, start};
 }
 
-template <typename FirstScan>
-inline std::size_t convertWith(const char *line, char *out, std::size_t capacity,
-                               const PhraseEntry *table, std::size_t limit,
-                               FirstScan firstScan) noexcept {
+struct Progress {
+  const char *input; // where the next lookup would begin
+  std::size_t length;
+};
+
+// Converts from \p line on, making a lookup at each position where Encoding::continues(position,
+// \p stop), in a line that ends at \p lineEnd (Shift_JIS: at its terminator, and both pointers go
+// unread).
+template <typename Encoding, typename FirstScan>
+inline Progress convertWith(const char *line, const char *lineEnd, const char *stop, char *out,
+                            std::size_t capacity, const PhraseEntry *table, std::size_t limit,
+                            FirstScan firstScan) noexcept {
   if (capacity == 0)
-    return 0;
+    return {line, 0};
   const std::size_t room = capacity - 1; // bytes available ahead of the terminator
   std::size_t length = 0;
   const char *input = line;
@@ -121,49 +203,62 @@ inline std::size_t convertWith(const char *line, char *out, std::size_t capacity
     return true;
   };
 
-  while (*input != '\0') {
-    const Lookup found = lookup(input, table, limit, firstScan);
+  while (Encoding::continues(input, stop)) {
+    const Lookup found = lookup<Encoding>(input, lineEnd, table, limit, firstScan);
     if (found.outcome == Outcome::kMatch) {
-      const PhraseEntry &entry = table[found.entry];
+      const PhraseEntry &entry = table[found.value];
       if (!append(entry.replacement.data(), entry.replacement.size()))
         break;
       input += entry.key.size();
     } else if (found.outcome == Outcome::kNoMatch) {
-      // A lead byte directly before the terminator is a character of its own.
-      // Copied byte by byte: most characters take this path, and a call to memmove for one or
-      // two bytes would cost more than the copy.
-      const std::size_t width =
-          isLeadByte(static_cast<unsigned char>(input[0])) && input[1] != '\0' ? 2 : 1;
+      // Copied byte by byte: most characters take this path, and a call to memmove for a few
+      // bytes would cost more than the copy.
+      const std::size_t width = found.value;
       if (width > room - length)
         break;
-      out[length] = input[0];
-      if (width == 2)
-        out[length + 1] = input[1];
+      for (std::size_t i = 0; i < width; ++i)
+        out[length + i] = input[i];
       length += width;
       input += width;
     } else {
       // The line ends inside a partial key: the rest is copied and not looked up again.
-      const std::size_t rest = std::char_traits<char>::length(input);
+      const std::size_t rest = Encoding::restLength(input, lineEnd);
       if (!append(input, rest))
         break;
       input += rest;
     }
   }
   out[length] = '\0';
-  return length;
+  return {input, length};
 }
 
 } // namespace
 
 std::size_t convertLine(const char *line, char *out, std::size_t capacity) noexcept {
   static_assert(kPhraseCount < kLookupLimit, "the built-in scan ignores the lookup limit");
-  return convertWith(line, out, capacity, kPhraseTable, std::size(kPhraseTable), BuiltInScan{});
+  return convertWith<ShiftJis>(line, nullptr, nullptr, out, capacity, kPhraseTable,
+                               std::size(kPhraseTable), BuiltInScan{})
+      .length;
 }
 
 std::size_t convertLine(const char *line, char *out, std::size_t capacity,
                         std::span<const PhraseEntry> table) noexcept {
   const std::size_t limit = std::min(kLookupLimit, table.size());
-  return convertWith(line, out, capacity, table.data(), limit, WalkFromStart{});
+  return convertWith<ShiftJis>(line, nullptr, nullptr, out, capacity, table.data(), limit,
+                               WalkFromStart{})
+      .length;
+}
+
+Utf8Conversion convertUtf8(const char *text, std::size_t size, bool lineEnds, char *out,
+                           std::size_t capacity) noexcept {
+  static_assert(kUtf8TableSize - 1 < kLookupLimit, "the index ignores the lookup limit");
+  const char *end = text + size;
+  // Without the end of the line, a lookup is made only where all it may read is at hand.
+  const std::size_t decided = lineEnds ? size : size - std::min(size, kUtf8Lookahead - 1);
+  const Progress progress =
+      convertWith<Utf8>(text, end, text + decided, out, capacity, kUtf8PhraseTable.data(),
+                        kUtf8TableSize, Utf8IndexScan{});
+  return {static_cast<std::size_t>(progress.input - text), progress.length};
 }
 
 } // namespace namari

@@ -1,16 +1,18 @@
-// The longest-match converter: one input line in, one converted line out.
+// The longest-match converter: one line in, one converted line out, in Shift_JIS or in UTF-8.
 #ifndef NAMARI_PHRASES_CONVERTER_H
 #define NAMARI_PHRASES_CONVERTER_H
 
 #include "phrase_entry.h"
 #include "phrase_table.h"
+#include "utf8.h"
+#include "utf8_phrase_table.h"
 
 #include <cstddef>
 #include <span>
 
 namespace namari {
 
-/// Converts the 0x00-terminated \p line into \p out with the dictionary kPhraseTable.
+/// Converts the 0x00-terminated Shift_JIS \p line into \p out with the dictionary kPhraseTable.
 ///
 /// At each character the replacement of the longest key that begins there is written and the key
 /// is skipped; a character that begins no key is copied as it is. The line ends at its first 0x00
@@ -33,6 +35,38 @@ std::size_t convertLine(const char *line, char *out, std::size_t capacity,
 /// \p lineLength bytes under kPhraseTable.
 constexpr std::size_t maxConvertedSize(std::size_t lineLength) noexcept {
   return maxConvertedLength(lineLength, kPhraseTableGrowth) + 1;
+}
+
+/// How far a conversion of UTF-8 text got.
+struct Utf8Conversion {
+  std::size_t read;    ///< bytes of the text converted
+  std::size_t written; ///< bytes of output, the terminator excluded
+};
+
+/// How many bytes from its start a lookup in UTF-8 text may read: the longest key, and the
+/// character after it. The conversion of a character depends on nothing further on.
+inline constexpr std::size_t kUtf8Lookahead = maxKeyLength(kUtf8PhraseTable) + kMaxUtf8Width;
+
+/// Converts UTF-8 text, the \p size bytes at \p text, with the dictionary kUtf8PhraseTable: the
+/// same rules as convertLine, over UTF-8 characters (see utf8.h). Every byte counts as text, 0x00
+/// included; the line is what is given, without its line end.
+///
+/// With \p lineEnds the text is the whole rest of a line, and it is converted to its end. Without
+/// it the line goes on past the text: the conversion stops before the first character whose
+/// lookup could depend on what follows, which is within the last kUtf8Lookahead - 1 bytes, and
+/// returns how far it read. Converting the rest later, from there, with more of the line after
+/// it, gives what converting the whole line at once would give.
+///
+/// \p out and \p capacity as with convertLine: the output is followed by a 0x00 that is not
+/// counted, maxUtf8ConvertedSize() always suffices, and with less room the conversion stops before
+/// the first replacement or character that does not fit, having read only what it wrote.
+Utf8Conversion convertUtf8(const char *text, std::size_t size, bool lineEnds, char *out,
+                           std::size_t capacity) noexcept;
+
+/// Size of an output buffer, terminator included, that holds the conversion of any \p length bytes
+/// of UTF-8 text under kUtf8PhraseTable.
+constexpr std::size_t maxUtf8ConvertedSize(std::size_t length) noexcept {
+  return maxConvertedLength(length, kUtf8PhraseTableGrowth) + 1;
 }
 
 } // namespace namari

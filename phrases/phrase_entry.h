@@ -2,10 +2,12 @@
 //
 // A dictionary is an array of PhraseEntry in key order, closed by a terminator entry whose key and
 // replacement are both empty. The converter relies on these rules and checks none of them while it
-// runs; the checks below let a table prove them at compile time (static_assert) or in a test.
+// runs; the checks below let a table prove them at compile time (static_assert) or in a test. Its
+// strings are in one encoding, Shift_JIS unless the checks are told otherwise (ShiftJis, Utf8).
 #ifndef NAMARI_PHRASES_PHRASE_ENTRY_H
 #define NAMARI_PHRASES_PHRASE_ENTRY_H
 
+#include "character.h"
 #include "sjis.h"
 
 #include <algorithm>
@@ -15,8 +17,8 @@
 
 namespace namari {
 
-/// One phrase pair. Both strings are Shift_JIS bytes and must be 0x00-terminated in memory
-/// (string literals are): the converter reads a key's terminator as its end.
+/// One phrase pair. Both strings are in the dictionary's encoding and must be 0x00-terminated in
+/// memory (string literals are): the converter reads a key's terminator as its end.
 struct PhraseEntry {
   std::string_view key;
   std::string_view replacement;
@@ -26,44 +28,32 @@ struct PhraseEntry {
 /// positions below it can ever be found.
 inline constexpr std::size_t kLookupLimit = 5000;
 
-/// Character value of \p key at byte offset \p offset; 0 at or past the end of the key.
-constexpr unsigned keyCharAt(std::string_view key, std::size_t offset) noexcept {
-  if (offset >= key.size())
-    return 0;
-  const auto first = static_cast<unsigned char>(key[offset]);
-  if (!isLeadByte(first) || offset + 1 >= key.size())
-    return first;
-  return first * 256u + static_cast<unsigned char>(key[offset + 1]);
-}
-
 /// Key order: character by character by character value, the first difference deciding, a key
-/// that is a prefix of another first. It differs from byte order only where a key holds a
-/// one-byte character 0xA0-0xDF.
+/// that is a prefix of another first. In Shift_JIS it differs from byte order only where a key
+/// holds a one-byte character 0xA0-0xDF; in UTF-8 it is code point order, which is byte order.
+template <typename Encoding = ShiftJis>
 constexpr int compareKeys(std::string_view a, std::string_view b) noexcept {
   std::size_t offset = 0;
   for (;;) {
-    const unsigned ca = keyCharAt(a, offset);
-    const unsigned cb = keyCharAt(b, offset);
-    if (ca != cb)
-      return ca < cb ? -1 : 1;
-    if (ca == 0)
+    const Character ca = Encoding::keyCharAt(a, offset);
+    const Character cb = Encoding::keyCharAt(b, offset);
+    if (ca.value != cb.value)
+      return ca.value < cb.value ? -1 : 1;
+    if (ca.value == 0)
       return 0;
-    offset += ca > 0xFF ? 2 : 1;
+    offset += ca.width;
   }
 }
 
-/// True when \p text is a run of whole characters: no lead byte without its second byte, and no
-/// 0x00 byte inside.
+/// True when \p text is a run of whole characters: in Shift_JIS no lead byte without its second
+/// byte, in UTF-8 only well-formed sequences, and in either no 0x00 byte.
+template <typename Encoding = ShiftJis>
 constexpr bool isWholeCharacters(std::string_view text) noexcept {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == 0)
+  for (std::size_t offset = 0; offset < text.size();) {
+    const std::size_t width = Encoding::wholeCharWidth(text, offset);
+    if (width == 0)
       return false;
-    if (isLeadByte(byte)) {
-      if (i + 1 >= text.size() || text[i + 1] == '\0')
-        return false;
-      ++i;
-    }
+    offset += width;
   }
   return true;
 }
@@ -79,17 +69,19 @@ constexpr bool endsWithTerminator(std::span<const PhraseEntry> table) noexcept {
 }
 
 /// The phrase entries stand in non-decreasing key order.
+template <typename Encoding = ShiftJis>
 constexpr bool keysInOrder(std::span<const PhraseEntry> table) noexcept {
   for (std::size_t i = 1; i + 1 < table.size(); ++i)
-    if (compareKeys(table[i - 1].key, table[i].key) > 0)
+    if (compareKeys<Encoding>(table[i - 1].key, table[i].key) > 0)
       return false;
   return true;
 }
 
 /// Every key and replacement is made of whole characters.
+template <typename Encoding = ShiftJis>
 constexpr bool stringsAreWholeCharacters(std::span<const PhraseEntry> table) noexcept {
   return std::all_of(table.begin(), table.end(), [](const PhraseEntry &entry) {
-    return isWholeCharacters(entry.key) && isWholeCharacters(entry.replacement);
+    return isWholeCharacters<Encoding>(entry.key) && isWholeCharacters<Encoding>(entry.replacement);
   });
 }
 
@@ -102,9 +94,18 @@ constexpr bool replacementsNonEmpty(std::span<const PhraseEntry> table) noexcept
 }
 
 /// All of the rules a dictionary must keep, capacity included.
+template <typename Encoding = ShiftJis>
 constexpr bool isValidDictionary(std::span<const PhraseEntry> table) noexcept {
-  return endsWithTerminator(table) && table.size() - 1 <= kLookupLimit && keysInOrder(table) &&
-         stringsAreWholeCharacters(table);
+  return endsWithTerminator(table) && table.size() - 1 <= kLookupLimit &&
+         keysInOrder<Encoding>(table) && stringsAreWholeCharacters<Encoding>(table);
+}
+
+/// The longest key, in bytes.
+constexpr std::size_t maxKeyLength(std::span<const PhraseEntry> table) noexcept {
+  std::size_t longest = 0;
+  for (const PhraseEntry &entry : table)
+    longest = std::max(longest, entry.key.size());
+  return longest;
 }
 
 /// The largest factor by which a dictionary can lengthen text: the greatest ratio of replacement

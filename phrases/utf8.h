@@ -1,0 +1,131 @@
+// UTF-8 characters as the converter sees them.
+//
+// A character is a sequence that Unicode defines as well-formed UTF-8, and its value is its code
+// point, so key order is code point order. Each byte that begins no well-formed sequence is a
+// character of its own. Such bytes, and NUL, read as values past Unicode that no key can hold: they
+// pass through unchanged, begin no phrase and break any phrase they stand inside.
+#ifndef NAMARI_PHRASES_UTF8_H
+#define NAMARI_PHRASES_UTF8_H
+
+#include "character.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace namari {
+
+/// Values from here on are not code points: kPastUnicode + b for a byte b of an ill-formed
+/// sequence, and kPastUnicode itself for NUL, which would otherwise read as the end of the text.
+inline constexpr unsigned kPastUnicode = 0x110000;
+
+/// The widest character, in bytes.
+inline constexpr std::size_t kMaxUtf8Width = 4;
+
+namespace utf8_detail {
+
+constexpr unsigned byteAt(const char *text, std::size_t offset) noexcept {
+  return static_cast<unsigned char>(text[offset]);
+}
+
+constexpr bool inRange(unsigned byte, unsigned low, unsigned high) noexcept {
+  return byte >= low && byte <= high;
+}
+
+constexpr unsigned payload(unsigned continuation) noexcept { return continuation & 0x3Fu; }
+
+} // namespace utf8_detail
+
+/// Reads the character at \p text, with \p end the end of the text (\p text < \p end). A sequence
+/// that is cut off by \p end or breaks the rules of well-formed UTF-8 (overlong forms, surrogates,
+/// values past U+10FFFF, missing continuation bytes) is not a character: its first byte reads as a
+/// character of width 1 and value kPastUnicode + that byte.
+constexpr Character utf8CharAt(const char *text, const char *end) noexcept {
+  using utf8_detail::byteAt;
+  using utf8_detail::inRange;
+  using utf8_detail::payload;
+  const unsigned lead = byteAt(text, 0);
+  if (lead < 0x80)
+    return {lead == 0 ? kPastUnicode : lead, 1};
+  const auto available = static_cast<std::size_t>(end - text);
+  if (inRange(lead, 0xC2, 0xDF)) {
+    if (available >= 2 && inRange(byteAt(text, 1), 0x80, 0xBF))
+      return {(lead & 0x1Fu) << 6 | payload(byteAt(text, 1)), 2};
+  } else if (inRange(lead, 0xE0, 0xEF)) {
+    // E0 would be overlong below A0; ED would be a surrogate from A0 on.
+    const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned high = lead == 0xED ? 0x9F : 0xBF;
+    if (available >= 3 && inRange(byteAt(text, 1), low, high) &&
+        inRange(byteAt(text, 2), 0x80, 0xBF))
+      return {(lead & 0x0Fu) << 12 | payload(byteAt(text, 1)) << 6 | payload(byteAt(text, 2)), 3};
+  } else if (inRange(lead, 0xF0, 0xF4)) {
+    // F0 would be overlong below 90; F4 would pass U+10FFFF from 90 on.
+    const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
+    if (available >= 4 && inRange(byteAt(text, 1), low, high) &&
+        inRange(byteAt(text, 2), 0x80, 0xBF) && inRange(byteAt(text, 3), 0x80, 0xBF))
+      return {(lead & 0x07u) << 18 | payload(byteAt(text, 1)) << 12 |
+                  payload(byteAt(text, 2)) << 6 | payload(byteAt(text, 3)),
+              4};
+  }
+  return {kPastUnicode + lead, 1};
+}
+
+/// UTF-8 as an encoding of the converter: a line is the bytes up to a given end, and any byte,
+/// NUL included, may stand in it.
+struct Utf8 {
+  /// Character of \p key at byte offset \p offset; value 0 at or past the end of the key. For the
+  /// dictionary's checks.
+  static constexpr Character keyCharAt(std::string_view key, std::size_t offset) noexcept {
+    if (offset >= key.size())
+      return {0, 0};
+    return utf8CharAt(key.data() + offset, key.data() + key.size());
+  }
+
+  /// Width of the whole character at \p offset of \p text, or 0 when none begins there: NUL, or a
+  /// byte that begins no well-formed sequence.
+  static constexpr std::size_t wholeCharWidth(std::string_view text, std::size_t offset) noexcept {
+    const Character character = keyCharAt(text, offset);
+    return character.value < kPastUnicode ? character.width : 0;
+  }
+
+  // The converter's side.
+
+  static Character charAt(const char *text, const char *end) noexcept {
+    if (text == end)
+      return {0, 0};
+    return utf8CharAt(text, end);
+  }
+
+  /// A key's character, read without checks: keys are well-formed, hold no NUL and are
+  /// 0x00-terminated, so the terminator reads as 0.
+  static unsigned keyChar(const char *key) noexcept {
+    using utf8_detail::byteAt;
+    using utf8_detail::payload;
+    const unsigned lead = byteAt(key, 0);
+    if (lead < 0x80)
+      return lead;
+    if (lead < 0xE0)
+      return (lead & 0x1Fu) << 6 | payload(byteAt(key, 1));
+    if (lead < 0xF0)
+      return (lead & 0x0Fu) << 12 | payload(byteAt(key, 1)) << 6 | payload(byteAt(key, 2));
+    return (lead & 0x07u) << 18 | payload(byteAt(key, 1)) << 12 | payload(byteAt(key, 2)) << 6 |
+           payload(byteAt(key, 3));
+  }
+
+  /// Whether a lookup begins at \p text: anywhere before \p stop, which is the end of the line or,
+  /// when only the start of a line is at hand, the last place whose lookup it decides.
+  static bool continues(const char *text, const char *stop) noexcept { return text < stop; }
+  static std::size_t restLength(const char *text, const char *end) noexcept {
+    return static_cast<std::size_t>(end - text);
+  }
+  static bool holds(const char *text, const char *end, std::size_t size) noexcept {
+    return size <= static_cast<std::size_t>(end - text);
+  }
+  static std::size_t noMatchWidth(const char * /*text*/, Character first) noexcept {
+    return first.width;
+  }
+};
+
+} // namespace namari
+
+#endif // NAMARI_PHRASES_UTF8_H
