@@ -1,4 +1,4 @@
-// The sizes of the filter's buffers.
+// The sizes of the filters' buffers.
 #ifndef NAMARI_FILTER_BUFFER_SIZES_H
 #define NAMARI_FILTER_BUFFER_SIZES_H
 
@@ -14,6 +14,10 @@ inline constexpr std::size_t kInputLineSize = 8192;
 /// larger when a line that fits the input line buffer could need more, and grows it only when
 /// needed.
 inline constexpr std::size_t kOutputLineSize = 16384;
+
+/// Largest read of namari-utf8, which reads and writes in large blocks: fewer system calls, and
+/// still little memory.
+inline constexpr std::size_t kUtf8ReadSize = 128 * 1024;
 
 } // namespace namari
 

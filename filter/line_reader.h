@@ -8,16 +8,12 @@
 #define NAMARI_FILTER_LINE_READER_H
 
 #include "buffer_sizes.h"
+#include "stream_functions.h"
 
 #include <cstddef>
 #include <vector>
 
 namespace namari {
-
-/// Reads at most \p size bytes into \p buffer and returns how many it read as soon as any are
-/// available: more than 0, 0 at the end of the input, or less than 0 when reading failed (errno
-/// tells why). \p size is never more than kStreamBufferSize.
-using ReadFn = long (*)(void *context, char *buffer, std::size_t size);
 
 enum class LineStatus {
   kLine,      ///< a line was delivered
@@ -25,7 +21,8 @@ enum class LineStatus {
   kReadError, ///< reading failed; the partial line was dropped and the input has ended
 };
 
-/// Delivers the input one line at a time, pulling blocks through a ReadFn.
+/// Delivers the input one line at a time, pulling blocks of at most kStreamBufferSize bytes
+/// through a ReadFn.
 class LineReader {
 public:
   LineReader(ReadFn read, void *context) noexcept;

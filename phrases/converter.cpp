@@ -17,12 +17,25 @@ struct Lookup {
   std::size_t value; // with kMatch: the chosen position; with kNoMatch: the bytes to copy
 };
 
-// Character value of a key at a byte offset that is at most its length. Keys are 0x00-terminated
-// whole characters, so the terminator reads as 0.
-template <typename Encoding>
-inline unsigned keyChar(const PhraseEntry &entry, std::size_t offset) noexcept {
-  return Encoding::keyChar(entry.key.data() + offset);
-}
+// How a lookup reads a dictionary: the entries (entry, limit), the character of a key at a byte
+// offset that is at most its length (keyChar), and where the first-character scan begins
+// (firstScan). A reader whose kExactFirstRange is true finds, instead of that scan, the whole run
+// of keys that begin with the character (firstRange), as if scanned and narrowed at depth 0.
+
+// A dictionary read as it stands: key characters are decoded from the keys' bytes, whose
+// terminator reads as 0.
+template <typename Encoding, typename FirstScan> struct TableReader {
+  static constexpr bool kExactFirstRange = false;
+
+  const PhraseEntry *table;
+  std::size_t limit;
+  FirstScan firstScan;
+
+  const PhraseEntry &entry(std::size_t position) const noexcept { return table[position]; }
+  unsigned keyChar(std::size_t position, std::size_t offset) const noexcept {
+    return Encoding::keyChar(table[position].key.data() + offset);
+  }
+};
 
 // Where the first-character scan begins for a caller's table: at position 0, so the lookup's own
 // scan loop makes the whole walk.
@@ -55,12 +68,18 @@ struct BuiltInScan {
   }
 };
 
-// The first-character scan over kUtf8PhraseTable, as an index made at compile time: for each code
-// point below U+10000 the position where the keys that begin with it start, or, where none does,
-// the table's size, which ends the lookup at once with no match. The code points are split into
-// blocks of 256; only the blocks that hold the first character of some key have a row of their
-// own, and all others share row 0, in which no key begins. Two reads replace the walk.
+// kUtf8PhraseTable, read through tables made at compile time.
+//
+// First characters: for each code point below U+10000, the position where the keys that begin with
+// it start, or, where none does, the table's size, which ends the lookup at once with no match. The
+// code points are split into blocks of 256; only the blocks that hold the first character of some
+// key have a row of their own, and all others share row 0, in which no key begins. Two reads find
+// the start, a third the end of the run, in place of the walk and the narrowing at depth 0.
+//
+// Key characters: each key's character values by byte offset, so that narrowing reads a value
+// instead of decoding it.
 constexpr std::size_t kUtf8TableSize = std::size(kUtf8PhraseTable);
+constexpr std::size_t kUtf8KeyColumns = maxKeyLength(kUtf8PhraseTable) + 1;
 constexpr unsigned kIndexedCodePoints = 0x10000;
 constexpr unsigned kBlockSize = 256;
 constexpr unsigned kBlockCount = kIndexedCodePoints / kBlockSize;
@@ -81,27 +100,43 @@ constexpr std::size_t kUtf8KeyBlocks = [] {
   return count;
 }();
 
-struct Utf8FirstIndex {
+struct Utf8Index {
   std::array<std::uint8_t, kBlockCount> rowOf{}; // row of each block; 0 when no key begins there
   std::array<std::array<std::uint8_t, kBlockSize>, kUtf8KeyBlocks + 1> start{};
+  std::array<std::uint8_t, kUtf8TableSize + 1> runEnd{}; // the end of the run that starts here
+  std::array<std::array<std::uint32_t, kUtf8KeyColumns>, kUtf8TableSize> keyChars{};
 };
 
-static_assert(kUtf8TableSize <= std::numeric_limits<std::uint8_t>::max(),
-              "positions no longer fit the index's rows; widen them");
-static_assert(kUtf8KeyBlocks < std::numeric_limits<std::uint8_t>::max());
+static_assert(kUtf8TableSize < std::numeric_limits<std::uint8_t>::max(),
+              "positions no longer fit the index; widen its rows");
 
-constexpr Utf8FirstIndex kUtf8FirstIndex = [] {
-  Utf8FirstIndex index{};
+constexpr Utf8Index kUtf8Index = [] {
+  Utf8Index index{};
   for (auto &row : index.start)
     row.fill(static_cast<std::uint8_t>(kUtf8TableSize));
   std::size_t rows = 0;
+  const std::size_t terminator = kUtf8TableSize - 1;
+  std::size_t runEnd = terminator;
   // Backward, so that each code point ends with the first position whose key begins with it.
-  for (std::size_t i = kUtf8TableSize - 1; i-- > 0;) {
+  for (std::size_t i = terminator; i-- > 0;) {
     const unsigned first = utf8FirstCharacter(i);
+    if (i + 1 < terminator && utf8FirstCharacter(i + 1) != first)
+      runEnd = i + 1;
     std::uint8_t &row = index.rowOf[first / kBlockSize];
     if (row == 0)
       row = static_cast<std::uint8_t>(++rows);
     index.start[row][first % kBlockSize] = static_cast<std::uint8_t>(i);
+    index.runEnd[i] = static_cast<std::uint8_t>(runEnd);
+  }
+  index.runEnd[terminator] = static_cast<std::uint8_t>(terminator);
+  index.runEnd[kUtf8TableSize] = static_cast<std::uint8_t>(kUtf8TableSize);
+  for (std::size_t i = 0; i < kUtf8TableSize; ++i) {
+    const std::string_view key = kUtf8PhraseTable[i].key;
+    for (std::size_t offset = 0; offset < key.size();) {
+      const Character character = Utf8::keyCharAt(key, offset);
+      index.keyChars[i][offset] = character.value;
+      offset += character.width;
+    }
   }
   return index;
 }();
@@ -115,11 +150,26 @@ static_assert(
     }(),
     "a key begins past U+FFFF, where the first-character index does not reach");
 
-struct Utf8IndexScan {
-  std::size_t operator()(unsigned value) const noexcept {
-    if (value >= kIndexedCodePoints)
-      return kUtf8TableSize;
-    return kUtf8FirstIndex.start[kUtf8FirstIndex.rowOf[value / kBlockSize]][value % kBlockSize];
+struct Utf8BuiltInReader {
+  static constexpr bool kExactFirstRange = true;
+
+  struct Range {
+    std::size_t start;
+    std::size_t end;
+  };
+
+  static const PhraseEntry &entry(std::size_t position) noexcept {
+    return kUtf8PhraseTable[position];
+  }
+  static unsigned keyChar(std::size_t position, std::size_t offset) noexcept {
+    return kUtf8Index.keyChars[position][offset];
+  }
+  static Range firstRange(unsigned value) noexcept {
+    const std::size_t start =
+        value < kIndexedCodePoints
+            ? kUtf8Index.start[kUtf8Index.rowOf[value / kBlockSize]][value % kBlockSize]
+            : kUtf8TableSize;
+    return {start, kUtf8Index.runEnd[start]};
   }
 };
 
@@ -129,33 +179,44 @@ struct Utf8IndexScan {
 // further character narrows that run. Once the shortest key left in the run has been matched
 // whole, every key that begins here lies in the run, shorter ones first, so the last one that
 // matches in full is the longest (and, among equal keys, the one at the highest position).
-template <typename Encoding, typename FirstScan>
-inline Lookup lookup(const char *input, const char *lineEnd, const PhraseEntry *table,
-                     std::size_t limit, FirstScan firstScan) noexcept {
+template <typename Encoding, typename Reader>
+inline Lookup lookup(const char *input, const char *lineEnd, const Reader &reader) noexcept {
   const Character first = Encoding::charAt(input, lineEnd);
   Character current = first;
   std::size_t depth = 0;
-  std::size_t start = firstScan(current.value);
-  std::size_t end = limit;
-  for (;;) {
-    unsigned c = 0;
-    while (start < end) {
-      c = keyChar<Encoding>(table[start], depth);
-      if (c == 0 || c >= current.value)
-        break;
-      ++start;
-    }
-    if (start == end || c != current.value)
+  std::size_t start = 0;
+  std::size_t end = 0;
+  if constexpr (Reader::kExactFirstRange) {
+    const auto range = reader.firstRange(first.value);
+    start = range.start;
+    end = range.end;
+    if (start == end)
       return {Outcome::kNoMatch, Encoding::noMatchWidth(input, first)};
+  } else {
+    start = reader.firstScan(current.value);
+    end = reader.limit;
+  }
+  for (;;) {
+    if (!Reader::kExactFirstRange || depth > 0) {
+      unsigned c = 0;
+      while (start < end) {
+        c = reader.keyChar(start, depth);
+        if (c == 0 || c >= current.value)
+          break;
+        ++start;
+      }
+      if (start == end || c != current.value)
+        return {Outcome::kNoMatch, Encoding::noMatchWidth(input, first)};
 
-    std::size_t narrowed = start + 1;
-    while (narrowed < end && keyChar<Encoding>(table[narrowed], depth) == current.value)
-      ++narrowed;
-    end = narrowed;
+      std::size_t narrowed = start + 1;
+      while (narrowed < end && reader.keyChar(narrowed, depth) == current.value)
+        ++narrowed;
+      end = narrowed;
+    }
 
     depth += current.width;
     current = Encoding::charAt(input + depth, lineEnd);
-    if (table[start].key.size() == depth)
+    if (reader.entry(start).key.size() == depth)
       break;
     if (current.value == 0)
       return {Outcome::kPartialAtEnd, 0};
@@ -164,7 +225,7 @@ inline Lookup lookup(const char *input, const char *lineEnd, const PhraseEntry *
   // Backward choice. The first `depth` bytes are known to agree, and a key longer than the rest of
   // the line cannot match (in Shift_JIS the terminator ends every such comparison by itself).
   for (std::size_t j = end - 1; j > start; --j) {
-    const std::string_view key = table[j].key;
+    const std::string_view key = reader.entry(j).key;
     if (!Encoding::holds(input, lineEnd, key.size()))
       continue;
     std::size_t i = depth;
@@ -184,10 +245,9 @@ struct Progress {
 // Converts from \p line on, making a lookup at each position where Encoding::continues(position,
 // \p stop), in a line that ends at \p lineEnd (Shift_JIS: at its terminator, and both pointers go
 // unread).
-template <typename Encoding, typename FirstScan>
+template <typename Encoding, typename Reader>
 inline Progress convertWith(const char *line, const char *lineEnd, const char *stop, char *out,
-                            std::size_t capacity, const PhraseEntry *table, std::size_t limit,
-                            FirstScan firstScan) noexcept {
+                            std::size_t capacity, const Reader &reader) noexcept {
   if (capacity == 0)
     return {line, 0};
   const std::size_t room = capacity - 1; // bytes available ahead of the terminator
@@ -204,9 +264,9 @@ inline Progress convertWith(const char *line, const char *lineEnd, const char *s
   };
 
   while (Encoding::continues(input, stop)) {
-    const Lookup found = lookup<Encoding>(input, lineEnd, table, limit, firstScan);
+    const Lookup found = lookup<Encoding>(input, lineEnd, reader);
     if (found.outcome == Outcome::kMatch) {
-      const PhraseEntry &entry = table[found.value];
+      const PhraseEntry &entry = reader.entry(found.value);
       if (!append(entry.replacement.data(), entry.replacement.size()))
         break;
       input += entry.key.size();
@@ -236,17 +296,15 @@ inline Progress convertWith(const char *line, const char *lineEnd, const char *s
 
 std::size_t convertLine(const char *line, char *out, std::size_t capacity) noexcept {
   static_assert(kPhraseCount < kLookupLimit, "the built-in scan ignores the lookup limit");
-  return convertWith<ShiftJis>(line, nullptr, nullptr, out, capacity, kPhraseTable,
-                               std::size(kPhraseTable), BuiltInScan{})
-      .length;
+  const TableReader<ShiftJis, BuiltInScan> reader{kPhraseTable, std::size(kPhraseTable), {}};
+  return convertWith<ShiftJis>(line, nullptr, nullptr, out, capacity, reader).length;
 }
 
 std::size_t convertLine(const char *line, char *out, std::size_t capacity,
                         std::span<const PhraseEntry> table) noexcept {
-  const std::size_t limit = std::min(kLookupLimit, table.size());
-  return convertWith<ShiftJis>(line, nullptr, nullptr, out, capacity, table.data(), limit,
-                               WalkFromStart{})
-      .length;
+  const TableReader<ShiftJis, WalkFromStart> reader{
+      table.data(), std::min(kLookupLimit, table.size()), {}};
+  return convertWith<ShiftJis>(line, nullptr, nullptr, out, capacity, reader).length;
 }
 
 Utf8Conversion convertUtf8(const char *text, std::size_t size, bool lineEnds, char *out,
@@ -256,8 +314,7 @@ Utf8Conversion convertUtf8(const char *text, std::size_t size, bool lineEnds, ch
   // Without the end of the line, a lookup is made only where all it may read is at hand.
   const std::size_t decided = lineEnds ? size : size - std::min(size, kUtf8Lookahead - 1);
   const Progress progress =
-      convertWith<Utf8>(text, end, text + decided, out, capacity, kUtf8PhraseTable.data(),
-                        kUtf8TableSize, Utf8IndexScan{});
+      convertWith<Utf8>(text, end, text + decided, out, capacity, Utf8BuiltInReader{});
   return {static_cast<std::size_t>(progress.input - text), progress.length};
 }
 

@@ -27,10 +27,6 @@ constexpr unsigned byteAt(const char *text, std::size_t offset) noexcept {
   return static_cast<unsigned char>(text[offset]);
 }
 
-constexpr bool inRange(unsigned byte, unsigned low, unsigned high) noexcept {
-  return byte >= low && byte <= high;
-}
-
 constexpr unsigned payload(unsigned continuation) noexcept { return continuation & 0x3Fu; }
 
 } // namespace utf8_detail
@@ -41,31 +37,39 @@ constexpr unsigned payload(unsigned continuation) noexcept { return continuation
 /// character of width 1 and value kPastUnicode + that byte.
 constexpr Character utf8CharAt(const char *text, const char *end) noexcept {
   using utf8_detail::byteAt;
-  using utf8_detail::inRange;
   using utf8_detail::payload;
   const unsigned lead = byteAt(text, 0);
   if (lead < 0x80)
     return {lead == 0 ? kPastUnicode : lead, 1};
   const auto available = static_cast<std::size_t>(end - text);
-  if (inRange(lead, 0xC2, 0xDF)) {
-    if (available >= 2 && inRange(byteAt(text, 1), 0x80, 0xBF))
+  // b ^ 0x80 is below 0x40 exactly for a continuation byte, so one comparison tests several.
+  const auto tail = [text](std::size_t width) {
+    unsigned marks = 0;
+    for (std::size_t i = 1; i < width; ++i)
+      marks |= byteAt(text, i) ^ 0x80u;
+    return marks;
+  };
+  // The value is decoded first and then held to the range its length may encode, which rules
+  // out overlong forms, surrogates and values past U+10FFFF in a comparison or two. A
+  // continuation byte, C0 or C1 begins no well-formed sequence at all. Three bytes first: they
+  // carry most of Japanese text.
+  if (lead >= 0xE0 && lead < 0xF0) {
+    if (available >= 3 && tail(3) < 0x40) {
+      const unsigned value =
+          (lead & 0x0Fu) << 12 | payload(byteAt(text, 1)) << 6 | payload(byteAt(text, 2));
+      if (value >= 0x800 && value - 0xD800 >= 0x800)
+        return {value, 3};
+    }
+  } else if (lead >= 0xC2 && lead < 0xE0) {
+    if (available >= 2 && tail(2) < 0x40)
       return {(lead & 0x1Fu) << 6 | payload(byteAt(text, 1)), 2};
-  } else if (inRange(lead, 0xE0, 0xEF)) {
-    // E0 would be overlong below A0; ED would be a surrogate from A0 on.
-    const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
-    const unsigned high = lead == 0xED ? 0x9F : 0xBF;
-    if (available >= 3 && inRange(byteAt(text, 1), low, high) &&
-        inRange(byteAt(text, 2), 0x80, 0xBF))
-      return {(lead & 0x0Fu) << 12 | payload(byteAt(text, 1)) << 6 | payload(byteAt(text, 2)), 3};
-  } else if (inRange(lead, 0xF0, 0xF4)) {
-    // F0 would be overlong below 90; F4 would pass U+10FFFF from 90 on.
-    const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
-    if (available >= 4 && inRange(byteAt(text, 1), low, high) &&
-        inRange(byteAt(text, 2), 0x80, 0xBF) && inRange(byteAt(text, 3), 0x80, 0xBF))
-      return {(lead & 0x07u) << 18 | payload(byteAt(text, 1)) << 12 |
-                  payload(byteAt(text, 2)) << 6 | payload(byteAt(text, 3)),
-              4};
+  } else if (lead >= 0xF0 && lead < 0xF5) {
+    if (available >= 4 && tail(4) < 0x40) {
+      const unsigned value = (lead & 0x07u) << 18 | payload(byteAt(text, 1)) << 12 |
+                             payload(byteAt(text, 2)) << 6 | payload(byteAt(text, 3));
+      if (value >= 0x10000 && value <= 0x10FFFF)
+        return {value, 4};
+    }
   }
   return {kPastUnicode + lead, 1};
 }
