@@ -1,12 +1,16 @@
 // The dictionary as data: the readable text beside each entry must be exactly its bytes.
 #include "phrase_table.h"
+#include "utf8_phrase_table.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace namari {
 namespace {
@@ -60,6 +64,21 @@ TEST(PhraseTable, TextAndBytesAgree) {
     EXPECT_EQ(kPhraseTable[i].key, entry.key);
     EXPECT_EQ(kPhraseTable[i].replacement, entry.replacement);
   }
+}
+
+// The UTF-8 dictionary holds the same pairs as the code page 932 one, each once, in its own order.
+TEST(PhraseTable, Utf8TableHoldsTheSamePairs) {
+  ASSERT_EQ(std::size(kUtf8PhraseTable), std::size(kPhraseTable));
+  std::vector<std::pair<std::string, std::string>> cp932;
+  std::vector<std::pair<std::string, std::string>> fromUtf8;
+  for (std::size_t i = 0; i < kPhraseCount; ++i) {
+    cp932.emplace_back(kPhraseTable[i].key, kPhraseTable[i].replacement);
+    fromUtf8.emplace_back(toCp932(kUtf8PhraseTable[i].key),
+                          toCp932(kUtf8PhraseTable[i].replacement));
+  }
+  std::sort(fromUtf8.begin(), fromUtf8.end());
+  EXPECT_EQ(fromUtf8, cp932); // kPhraseTable's keys are in byte order as well
+  EXPECT_TRUE(kUtf8PhraseTable.back().key.empty() && kUtf8PhraseTable.back().replacement.empty());
 }
 
 // What the content is known to hold; a careless edit of the table shows here first.
