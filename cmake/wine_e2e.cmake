@@ -11,15 +11,20 @@
 # It needs no display and no standard input.
 
 set(NAMARI_WINDOWS_EXE "" CACHE FILEPATH
-    "namari.exe of the mingw build; when set, the end-to-end tests also run it under wine")
+    "namari.exe of the mingw build; when set, the end-to-end tests also run it and the \
+namari-utf8.exe beside it under wine")
 
 if(NAMARI_BUILD_TESTS AND NAMARI_WINDOWS_EXE)
   find_program(NAMARI_WINE_LOADER wine REQUIRED)
   find_program(NAMARI_WINEBOOT wineboot REQUIRED)
   find_program(NAMARI_WINESERVER wineserver REQUIRED)
-  # Quiet, in this build's own prefix, without Mono, Gecko or desktop menu entries.
+  get_filename_component(windows_bin ${NAMARI_WINDOWS_EXE} DIRECTORY)
+  # Quiet, in this build's own prefix, without Mono, Gecko or desktop menu entries. A UTF-8 locale
+  # lets wine map file names with Japanese characters to and from the host's, while the Windows
+  # side gets code page 1252, which cannot hold them: a program that opened files through the
+  # code page would fail on them.
   set(wine_env WINEDEBUG=-all WINEPREFIX=${PROJECT_BINARY_DIR}/wine
-               WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=)
+               WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe= LC_ALL=C.UTF-8)
 
   # cmake -D... -P wine_server.cmake, the -D options first
   set(wine_server ${CMAKE_COMMAND} -DWINESERVER=${NAMARI_WINESERVER} -DWINEBOOT=${NAMARI_WINEBOOT}
@@ -31,7 +36,8 @@ if(NAMARI_BUILD_TESTS AND NAMARI_WINDOWS_EXE)
                                   ${wine_server} -DACTION=stop ${wine_server_script})
   add_test(NAME wine.e2e
            COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY ${wine_env}
-                   NAMARI_BIN=${NAMARI_WINDOWS_EXE} NAMARI_EMULATOR=${NAMARI_WINE_LOADER}
+                   NAMARI_BIN=${NAMARI_WINDOWS_EXE} NAMARI_UTF8_BIN=${windows_bin}/namari-utf8.exe
+                   NAMARI_EMULATOR=${NAMARI_WINE_LOADER}
                    $<TARGET_FILE:e2e_test>)
   set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine LABELS e2e-wine)
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine LABELS e2e-wine)

@@ -51,7 +51,6 @@ int print(std::string_view text) {
 
 /// Converts each named input in turn into standard output; the exit status.
 int convert(const std::vector<std::string> &operands) {
-  namari::setBinaryStandardStreams();
   namari::Utf8Filter filter(namari::writeTextToStandardOutput, nullptr,
                             namari::standardOutputIsTerminal());
   int status = 0;
@@ -105,6 +104,8 @@ int run(const std::vector<std::string> &arguments) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // Usage, messages and text alike go out as written, the same bytes on every system.
+  namari::setBinaryStandardStreams();
   try {
     return run(namari::commandLineArguments(argc, argv));
   } catch (const std::bad_alloc &) {

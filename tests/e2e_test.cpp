@@ -5,11 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,17 +132,6 @@ void expectMessage(const std::string &error, const std::string &expected) {
   EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
 }
 
-bool sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
-}
-
 struct FailureCase {
   const char *name;
   std::string input;
@@ -243,49 +228,9 @@ TEST(EndToEndTest, StopsReadingAtTheFirstFailedWrite) {
   EXPECT_LT(run.inputRead, 4096);
 }
 
-/// How long the terminal test waits for output before taking it as held back: long enough for any
-/// loaded machine, since a program that holds output back would wait for ever.
-constexpr int kPatienceMs = 10000;
-
-/// Reads from \p fd until \p size bytes have come, or nothing more comes for kPatienceMs.
-std::string readBytes(int fd, std::size_t size) {
-  std::string bytes;
-  char block[4096];
-  while (bytes.size() < size) {
-    pollfd ready{fd, POLLIN, 0};
-    if (::poll(&ready, 1, kPatienceMs) <= 0)
-      break;
-    const ssize_t count = ::read(fd, block, std::min(sizeof block, size - bytes.size()));
-    if (count <= 0)
-      break;
-    bytes.append(block, static_cast<std::size_t>(count));
-  }
-  return bytes;
-}
-
 TEST(EndToEndTest, ShowsEachLineOnATerminalBeforeTheNextIsRead) {
   if (runsUnderEmulator())
     GTEST_SKIP() << "the emulator stands between the program and the terminal";
-  int terminal = -1;
-  int device = -1;
-  ASSERT_EQ(::openpty(&terminal, &device, nullptr, nullptr, nullptr), 0) << std::strerror(errno);
-  ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
-  ::fcntl(device, F_SETFD, FD_CLOEXEC);
-  // Raw mode: the terminal passes the program's bytes through as they are.
-  termios settings{};
-  ASSERT_EQ(::tcgetattr(device, &settings), 0);
-  ::cfmakeraw(&settings);
-  ASSERT_EQ(::tcsetattr(device, TCSANOW, &settings), 0);
-  int input[2];
-  int error[2];
-  ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
-  ASSERT_EQ(::pipe2(error, O_CLOEXEC), 0);
-
-  const pid_t child = startNamari({input[0], device, error[1]});
-  ::close(input[0]);
-  ::close(device);
-  ::close(error[1]);
-
   // Each line is typed only once the one before it has shown; the last ends with Ctrl-Z Enter,
   // which ends the run although the keyboard stays open.
   const std::pair<std::string, std::string> typed[] = {
@@ -293,27 +238,15 @@ TEST(EndToEndTest, ShowsEachLineOnATerminalBeforeTheNextIsRead) {
       {"c\rd\n", "cd\r\n"},   {"\n", "\r\n"},
       {"ef\x1a\n", "ef\r\n"},
   };
-  for (const auto &[keys, shown] : typed) {
-    ASSERT_EQ(::write(input[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    EXPECT_EQ(readBytes(terminal, shown.size()), shown)
-        << "after typing " << keys.size() << " bytes";
-  }
-  // The program's end hangs the terminal up; after that a read reports an error or the end,
-  // so nothing more was shown.
-  pollfd hangUp{terminal, POLLIN, 0};
-  if (::poll(&hangUp, 1, kPatienceMs) <= 0) {
-    ADD_FAILURE() << "still running after Ctrl-Z";
-    ::kill(child, SIGKILL);
-  }
-  char rest[16];
-  EXPECT_LE(::read(terminal, rest, sizeof rest), 0);
-  const int status = waitForChild(child);
-  ::close(input[1]);
-  ::close(terminal);
-  EXPECT_EQ(statusText(status), "exit 0");
-  char errors[256];
-  EXPECT_EQ(::read(error[0], errors, sizeof errors), 0);
-  ::close(error[0]);
+  const TerminalSession session = runAtTerminal({}, typed, false);
+  ASSERT_EQ(session.shown.size(), std::size(typed));
+  for (std::size_t i = 0; i < std::size(typed); ++i)
+    EXPECT_EQ(session.shown[i], typed[i].second)
+        << "after typing " << typed[i].first.size() << " bytes";
+  EXPECT_TRUE(session.ended) << "still running after Ctrl-Z";
+  EXPECT_EQ(session.afterwards, "");
+  EXPECT_EQ(session.status, "exit 0");
+  EXPECT_EQ(session.error, "");
 }
 
 } // namespace

@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -101,16 +104,20 @@ std::string readFile(int fd) {
   return bytes;
 }
 
-/// The emulator's command words, then the program.
-std::vector<std::string> command() {
+/// The emulator's command words, the program, then its arguments.
+std::vector<std::string> commandWords(const Command &command) {
   std::vector<std::string> words;
   if (const char *emulator = std::getenv("NAMARI_EMULATOR")) {
     std::istringstream stream(emulator);
     for (std::string word; stream >> word;)
       words.push_back(word);
   }
-  const char *binary = std::getenv("NAMARI_BIN");
-  words.emplace_back(binary != nullptr && *binary != '\0' ? binary : NAMARI_BIN);
+  const bool utf8 = command.program == Program::kNamariUtf8;
+  const char *binary = std::getenv(utf8 ? "NAMARI_UTF8_BIN" : "NAMARI_BIN");
+  words.emplace_back(binary != nullptr && *binary != '\0' ? binary
+                     : utf8                               ? NAMARI_UTF8_BIN
+                                                          : NAMARI_BIN);
+  words.insert(words.end(), command.arguments.begin(), command.arguments.end());
   return words;
 }
 
@@ -151,6 +158,26 @@ void exchange(Descriptor in, const std::string &input, int out, std::string &out
   }
 }
 
+/// How long a terminal session waits for output before taking it as held back: long enough for any
+/// loaded machine, since a program that holds output back would wait for ever.
+constexpr int kPatienceMs = 10000;
+
+/// Reads from \p fd until \p size bytes have come, or nothing more comes for kPatienceMs.
+std::string readBytes(int fd, std::size_t size) {
+  std::string bytes;
+  char block[4096];
+  while (bytes.size() < size) {
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, kPatienceMs) <= 0)
+      break;
+    const ssize_t count = ::read(fd, block, std::min(sizeof block, size - bytes.size()));
+    if (count <= 0)
+      break;
+    bytes.append(block, static_cast<std::size_t>(count));
+  }
+  return bytes;
+}
+
 } // namespace
 
 bool runsUnderEmulator() {
@@ -158,11 +185,22 @@ bool runsUnderEmulator() {
   return emulator != nullptr && *emulator != '\0';
 }
 
+bool sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
 pid_t startNamari(const ChildSetup &setup) {
   // A child that ends before taking all its input must not kill the test with SIGPIPE.
   ::signal(SIGPIPE, SIG_IGN);
 
-  const std::vector<std::string> words = command();
+  const std::vector<std::string> words = commandWords(setup.command);
   std::vector<char *> argv;
   for (const std::string &word : words)
     argv.push_back(const_cast<char *>(word.c_str()));
@@ -184,6 +222,8 @@ pid_t startNamari(const ChildSetup &setup) {
     const rlimit limit{setup.addressSpaceLimit, setup.addressSpaceLimit};
     ok = ok && ::setrlimit(RLIMIT_AS, &limit) == 0;
   }
+  if (!setup.command.directory.empty())
+    ok = ok && ::chdir(setup.command.directory.c_str()) == 0;
   if (ok)
     ::execvp(argv[0], argv.data());
   ::_exit(127);
@@ -250,8 +290,8 @@ RunResult runNamari(const std::string &input, const RunSetup &setup) {
   }
   Pipe err = makePipe();
 
-  const pid_t child = startNamari(
-      {in.get(), out.get(), err.write.get(), setup.ignoreSigpipe, setup.addressSpaceLimit});
+  const pid_t child = startNamari({in.get(), out.get(), err.write.get(), setup.ignoreSigpipe,
+                                   setup.addressSpaceLimit, setup.command});
   // The child shares the input file's offset, which afterwards tells how far it read.
   Descriptor inputFile;
   if (setup.from == InputFrom::kFile)
@@ -270,6 +310,55 @@ RunResult runNamari(const std::string &input, const RunSetup &setup) {
   if (inputFile.get() >= 0)
     result.inputRead = static_cast<long>(::lseek(inputFile.get(), 0, SEEK_CUR));
   return result;
+}
+
+} // namespace namari
+
+namespace namari {
+
+TerminalSession runAtTerminal(const Command &command,
+                              std::span<const std::pair<std::string, std::string>> typed,
+                              bool endInput) {
+  int terminalFd = -1;
+  int deviceFd = -1;
+  check(::openpty(&terminalFd, &deviceFd, nullptr, nullptr, nullptr) == 0, "openpty");
+  Descriptor terminal(terminalFd);
+  Descriptor device(deviceFd);
+  ::fcntl(terminal.get(), F_SETFD, FD_CLOEXEC);
+  ::fcntl(device.get(), F_SETFD, FD_CLOEXEC);
+  // Raw mode: the terminal passes the program's bytes through as they are.
+  termios settings{};
+  check(::tcgetattr(device.get(), &settings) == 0, "tcgetattr");
+  ::cfmakeraw(&settings);
+  check(::tcsetattr(device.get(), TCSANOW, &settings) == 0, "tcsetattr");
+  Pipe input = makePipe();
+  Pipe error = makePipe();
+
+  const pid_t child =
+      startNamari({input.read.get(), device.get(), error.write.get(), false, 0, command});
+  input.read.reset();
+  device.reset();
+  error.write.reset();
+
+  TerminalSession session;
+  for (const auto &[keys, shown] : typed) {
+    writeAll(input.write.get(), keys);
+    session.shown.push_back(readBytes(terminal.get(), shown.size()));
+  }
+  if (endInput)
+    input.write.reset();
+  // The program's end hangs the terminal up; after that a read reports an error or the end.
+  pollfd hangUp{terminal.get(), POLLHUP, 0};
+  session.ended = ::poll(&hangUp, 1, kPatienceMs) > 0;
+  if (!session.ended)
+    ::kill(child, SIGKILL);
+  char rest[4096];
+  for (ssize_t count; (count = ::read(terminal.get(), rest, sizeof rest)) > 0;)
+    session.afterwards.append(rest, static_cast<std::size_t>(count));
+  session.status = statusText(waitForChild(child));
+  while (readSome(error.read.get(), session.error)) {
+  }
+  return session;
 }
 
 } // namespace namari
