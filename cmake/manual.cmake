@@ -3,7 +3,7 @@
 # on Unix-like systems (compressed, as Debian packages want them, where gzip is found) and checked
 # by mandoc as a test.
 
-set(NAMARI_MANUALS namari.1)
+set(NAMARI_MANUALS namari.1 namari-utf8.1)
 
 set(manual_dir ${PROJECT_BINARY_DIR}/man)
 set(manuals)
