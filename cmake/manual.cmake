@@ -2,6 +2,7 @@
 # in, so that the footer always names the version being built. The filled-in pages are installed
 # on Unix-like systems (compressed, as Debian packages want them, where gzip is found) and checked
 # by mandoc as a test.
+include(${CMAKE_CURRENT_LIST_DIR}/compressed_install.cmake)
 
 set(NAMARI_MANUALS namari.1 namari-utf8.1)
 
@@ -19,22 +20,8 @@ foreach(page IN LISTS NAMARI_MANUALS)
 endforeach()
 
 if(NOT WIN32)
-  find_program(NAMARI_GZIP gzip)
-  if(NAMARI_GZIP)
-    # -n leaves out the name and time stamp, so the same page always gives the same bytes; -k
-    # keeps the page itself for the lint test.
-    list(TRANSFORM manuals APPEND .gz OUTPUT_VARIABLE manuals_gz)
-    add_custom_command(
-      OUTPUT ${manuals_gz}
-      COMMAND ${NAMARI_GZIP} -9nkf ${manuals}
-      DEPENDS ${manuals}
-      COMMENT "Compressing the manual pages"
-      VERBATIM)
-    add_custom_target(namari_manuals ALL DEPENDS ${manuals_gz})
-    install(FILES ${manuals_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  else()
-    install(FILES ${manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  endif()
+  namari_install_compressed(namari_manuals DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+                            FILES ${manuals})
 endif()
 
 if(NAMARI_BUILD_TESTS)
