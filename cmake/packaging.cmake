@@ -2,7 +2,7 @@
 #
 #   Linux build (release preset):  cpack --preset deb    Debian package: the programs, their manual
 #                                                        pages, copyright (the licence), changelog
-#   Windows cross build (mingw):   cpack --preset mingw  zip: the programs and README.txt
+#   Windows cross build (mingw):   cpack --preset mingw  zip: the programs, README.txt, LICENSE.txt
 #
 # A program is in both once it installs itself with
 #   install(TARGETS <program> RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -31,11 +31,15 @@ set(NAMARI_COPYRIGHT ${CMAKE_MATCH_1})
 string(STRIP "${CMAKE_MATCH_2}" licence_terms)
 
 if(WIN32)
-  # The readme goes beside the program, with Windows line ends, and the mingw preset puts both at
-  # the top of the zip's one folder.
+  # Beside the programs, with Windows line ends: the readme, and the licence as LICENSE.txt. The
+  # mingw preset puts them all at the top of the zip's one folder.
   configure_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt.in
                  ${PROJECT_BINARY_DIR}/packaging/README.txt @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt DESTINATION ${CMAKE_INSTALL_BINDIR})
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt
+                ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt
+          DESTINATION ${CMAKE_INSTALL_BINDIR})
 else()
   # In share/doc/namari, as Debian wants them: the changelog, compressed, and the copyright file
   # in Debian's machine-readable format, where the MIT licence is called Expat and its terms are a
