@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds namari and runs every test: the release build (unit, end-to-end and fuzz-replay tests,
-# manual page lint), the same under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers
-# for a bounded time, the format and static-analysis checks, and the Windows build under wine.
+# manual page lint), the Debian package checked by lintian, the same tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer, the fuzzers for a bounded time, the format and static-analysis
+# checks, and the Windows build under wine.
 #
 # A stage whose tools are missing is skipped with a note saying what to install, except under CI
 # (CI=true), where a missing tool fails the run. NAMARI_FUZZ_SECONDS sets each fuzzer's time.
@@ -36,9 +37,13 @@ have() {
 stage "release build and tests (g++)"
 cmake --workflow --preset release
 
-if have "Debian package" dpkg-shlibdeps; then
-  stage "Debian package"
+if have "Debian package" dpkg-shlibdeps lintian; then
+  stage "Debian package, checked by lintian"
+  # Only the package made now is checked, not one left from an earlier version.
+  rm -f build/release/packages/*.deb
   cpack --preset deb
+  # Any error or warning fails; informational tags are not printed.
+  lintian --fail-on error,warning build/release/packages/*.deb
 fi
 
 if have "sanitizers and fuzzers" clang++; then
@@ -64,7 +69,8 @@ fi
 if ((${#skipped[@]})); then
   printf '\nrun-all: skipped, tools missing:\n'
   printf '  %s\n' "${skipped[@]}"
-  echo "  (apt-get install clang libclang-rt-14-dev clang-tidy cppcheck g++-mingw-w64-x86-64-posix wine)"
+  echo "  (apt-get install dpkg-dev lintian clang libclang-rt-14-dev clang-tidy cppcheck"
+  echo "   g++-mingw-w64-x86-64-posix wine)"
 fi
 echo
 # Any failure has already stopped the script (set -e), so every stage that started has passed.
