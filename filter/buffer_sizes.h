@@ -17,7 +17,7 @@ inline constexpr std::size_t kOutputLineSize = 16384;
 
 /// Largest read of namari-utf8, which reads and writes in large blocks: fewer system calls, and
 /// still little memory.
-inline constexpr std::size_t kUtf8ReadSize = 128 * 1024;
+inline constexpr std::size_t kUtf8ReadSize = std::size_t{128} * 1024;
 
 } // namespace namari
 

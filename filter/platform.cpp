@@ -299,8 +299,8 @@ int writeTextToStandardOutput(void * /*context*/, const char *data, std::size_t 
 #ifdef _WIN32
   const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
   if (isConsole(console)) {
-    static std::string pending;
     try {
+      static std::string pending;
       return writeConsoleText(console, pending, data, size);
     } catch (...) {
       return ENOMEM;
@@ -314,8 +314,8 @@ void writeTextToStandardError(std::string_view text) noexcept {
 #ifdef _WIN32
   const HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
   if (isConsole(console)) {
-    std::string pending;
     try {
+      std::string pending;
       writeConsoleText(console, pending, text.data(), text.size());
     } catch (...) {
     }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace namari {
@@ -31,8 +32,10 @@ template <typename Encoding, typename FirstScan> struct TableReader {
   std::size_t limit;
   FirstScan firstScan;
 
-  const PhraseEntry &entry(std::size_t position) const noexcept { return table[position]; }
-  unsigned keyChar(std::size_t position, std::size_t offset) const noexcept {
+  [[nodiscard]] const PhraseEntry &entry(std::size_t position) const noexcept {
+    return table[position];
+  }
+  [[nodiscard]] unsigned keyChar(std::size_t position, std::size_t offset) const noexcept {
     return Encoding::keyChar(table[position].key.data() + offset);
   }
 };
@@ -153,18 +156,14 @@ static_assert(
 struct Utf8BuiltInReader {
   static constexpr bool kExactFirstRange = true;
 
-  struct Range {
-    std::size_t start;
-    std::size_t end;
-  };
-
   static const PhraseEntry &entry(std::size_t position) noexcept {
     return kUtf8PhraseTable[position];
   }
   static unsigned keyChar(std::size_t position, std::size_t offset) noexcept {
     return kUtf8Index.keyChars[position][offset];
   }
-  static Range firstRange(unsigned value) noexcept {
+  /// The run of positions whose keys begin with \p value: its start, and its end.
+  static std::pair<std::size_t, std::size_t> firstRange(unsigned value) noexcept {
     const std::size_t start =
         value < kIndexedCodePoints
             ? kUtf8Index.start[kUtf8Index.rowOf[value / kBlockSize]][value % kBlockSize]
@@ -187,9 +186,7 @@ inline Lookup lookup(const char *input, const char *lineEnd, const Reader &reade
   std::size_t start = 0;
   std::size_t end = 0;
   if constexpr (Reader::kExactFirstRange) {
-    const auto range = reader.firstRange(first.value);
-    start = range.start;
-    end = range.end;
+    std::tie(start, end) = reader.firstRange(first.value);
     if (start == end)
       return {Outcome::kNoMatch, Encoding::noMatchWidth(input, first)};
   } else {
