@@ -2,44 +2,17 @@
 // with every line converted as the filter does, so the two figures show what each stage costs.
 #include "converter.h"
 #include "line_reader.h"
+#include "memory_input.h"
 #include "sample_lines.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace namari::bench {
 namespace {
-
-// Standard input stand-in: hands out a byte string in reads of at most the size asked for.
-struct MemoryInput {
-  std::string_view bytes;
-  std::size_t position = 0;
-};
-
-long readMemory(void *context, char *buffer, std::size_t size) {
-  auto &input = *static_cast<MemoryInput *>(context);
-  const std::size_t count = std::min(size, input.bytes.size() - input.position);
-  std::memcpy(buffer, input.bytes.data() + input.position, count);
-  input.position += count;
-  return static_cast<long>(count);
-}
-
-// About 1 MB of the interleaved sample lines, each ended by CR LF.
-std::string sampleInput() {
-  constexpr std::size_t kSize = 1 << 20;
-  const std::vector<const char *> lines = interleavedSampleLines();
-  std::string input;
-  while (input.size() < kSize)
-    for (const char *line : lines)
-      input.append(line).append("\r\n");
-  return input;
-}
 
 // Reads all of the sample input once per iteration; with \p convert, converts each line too.
 void readLines(benchmark::State &state, bool convert) {

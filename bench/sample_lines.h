@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace namari::bench {
@@ -137,6 +138,18 @@ inline std::vector<const char *> interleavedSampleLines() {
     if (lines.size() == before)
       return lines;
   }
+}
+
+/// About 1 MB of the interleaved sample lines, each ended by CR LF: the input of the benchmarks
+/// that read whole streams.
+inline std::string sampleInput() {
+  constexpr std::size_t kSize = 1 << 20;
+  const std::vector<const char *> lines = interleavedSampleLines();
+  std::string input;
+  while (input.size() < kSize)
+    for (const char *line : lines)
+      input.append(line).append("\r\n");
+  return input;
 }
 
 } // namespace namari::bench
