@@ -21,12 +21,14 @@ struct Lookup {
 // How a lookup reads a dictionary: the entries (entry, limit), the character of a key at a byte
 // offset that is at most its length (keyChar), and where the first-character scan begins
 // (firstScan). A reader whose kExactFirstRange is true finds, instead of that scan, the whole run
-// of keys that begin with the character (firstRange), as if scanned and narrowed at depth 0.
+// of keys that begin with the character (firstRange), as if scanned and narrowed at depth 0. One
+// whose kAsciiBeginsNoKey is true lets the conversion copy runs of ASCII without lookups.
 
 // A dictionary read as it stands: key characters are decoded from the keys' bytes, whose
 // terminator reads as 0.
 template <typename Encoding, typename FirstScan> struct TableReader {
   static constexpr bool kExactFirstRange = false;
+  static constexpr bool kAsciiBeginsNoKey = false;
 
   const PhraseEntry *table;
   std::size_t limit;
@@ -155,6 +157,13 @@ static_assert(
 
 struct Utf8BuiltInReader {
   static constexpr bool kExactFirstRange = true;
+  // No key begins with an ASCII character, so a run of them is copied as it is, in one go.
+  static constexpr bool kAsciiBeginsNoKey = [] {
+    for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i)
+      if (utf8FirstCharacter(i) < 0x80)
+        return false;
+    return true;
+  }();
 
   static const PhraseEntry &entry(std::size_t position) noexcept {
     return kUtf8PhraseTable[position];
@@ -261,6 +270,20 @@ inline Progress convertWith(const char *line, const char *lineEnd, const char *s
   };
 
   while (Encoding::continues(input, stop)) {
+    if constexpr (Reader::kAsciiBeginsNoKey) {
+      // Each ASCII byte is a character of its own that begins no key: the lookups there would all
+      // fail, so the run is copied without them, as far as the room and the decided text go.
+      const char *const limit = std::min(stop, input + (room - length));
+      const char *run = input;
+      while (run < limit && static_cast<unsigned char>(*run) < 0x80)
+        ++run;
+      if (run != input) {
+        std::copy(input, run, out + length);
+        length += static_cast<std::size_t>(run - input);
+        input = run;
+        continue;
+      }
+    }
     const Lookup found = lookup<Encoding>(input, lineEnd, reader);
     if (found.outcome == Outcome::kMatch) {
       const PhraseEntry &entry = reader.entry(found.value);

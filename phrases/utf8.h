@@ -95,8 +95,18 @@ struct Utf8 {
   // The converter's side.
 
   static Character charAt(const char *text, const char *end) noexcept {
+    using utf8_detail::byteAt;
+    using utf8_detail::payload;
     if (text == end)
       return {0, 0};
+    // Inline, the characters that make up most text: ASCII, and three bytes led by E1-EC or
+    // EE-EF, whose every value is well-formed once both continuation bytes are there.
+    const unsigned lead = byteAt(text, 0);
+    if (lead < 0x80 && lead != 0)
+      return {lead, 1};
+    if (lead - 0xE1u < 0x0Fu && lead != 0xED && end - text >= 3 &&
+        ((byteAt(text, 1) ^ 0x80u) | (byteAt(text, 2) ^ 0x80u)) < 0x40)
+      return {(lead & 0x0Fu) << 12 | payload(byteAt(text, 1)) << 6 | payload(byteAt(text, 2)), 3};
     return utf8CharAt(text, end);
   }
 
