@@ -109,6 +109,18 @@ std::string joinPieces(std::span<const std::string> pieces, std::size_t capacity
   return converted;
 }
 
+ReferenceStep joinSteps(std::span<const ReferenceStep> steps, std::size_t capacity) {
+  const std::size_t room = capacity == 0 ? 0 : capacity - 1;
+  ReferenceStep joined{{}, 0};
+  for (const ReferenceStep &step : steps) {
+    if (step.piece.size() > room - joined.piece.size())
+      break;
+    joined.piece += step.piece;
+    joined.read += step.read;
+  }
+  return joined;
+}
+
 std::string referenceConvert(std::string_view line, std::span<const PhraseEntry> table) {
   return joinPieces(referencePieces(line, table));
 }

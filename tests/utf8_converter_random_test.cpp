@@ -132,7 +132,7 @@ TEST(Utf8ConverterRandomTest, MatchesTheReference) {
   for (std::size_t i = 0; i < kLines; ++i) {
     const std::string line = randomLine(engine, 14);
     const std::vector<ReferenceStep> steps = utf8ReferenceSteps(line);
-    const std::string expected = joinPieces(piecesOf(steps));
+    const std::string expected = joinSteps(steps).piece;
     ASSERT_TRUE(convertsLikeReference(line, expected));
     replaced += expected != line;
     // A copied character is at most 4 bytes: a longer step that copies is the rest of the line.
@@ -160,21 +160,14 @@ TEST(Utf8ConverterRandomTest, TooSmallCapacityEndsOnAPieceBoundary) {
   for (std::size_t i = 0; i < kCapacityLines; ++i) {
     const std::string line = randomLine(engine, 12);
     const std::vector<ReferenceStep> steps = utf8ReferenceSteps(line);
-    const std::size_t full = joinPieces(piecesOf(steps)).size();
+    const std::size_t full = joinSteps(steps).piece.size();
     for (std::size_t capacity = 0; capacity <= full + 1; ++capacity) {
-      std::string expected;
-      std::size_t read = 0;
-      for (const ReferenceStep &step : steps) {
-        if (capacity == 0 || expected.size() + step.piece.size() > capacity - 1)
-          break;
-        expected += step.piece;
-        read += step.read;
-      }
+      const ReferenceStep expected = joinSteps(steps, capacity);
       const Converted converted = convert(line, true, capacity);
-      ASSERT_TRUE(converted.misused.empty() && converted.output == expected &&
-                  converted.conversion.read == read)
-          << failure(line, expected, converted).message() << "\n  capacity " << capacity
-          << ", expected to read " << read;
+      ASSERT_TRUE(converted.misused.empty() && converted.output == expected.piece &&
+                  converted.conversion.read == expected.read)
+          << failure(line, expected.piece, converted).message() << "\n  capacity " << capacity
+          << ", expected to read " << expected.read;
     }
   }
 }

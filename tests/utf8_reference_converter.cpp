@@ -219,7 +219,7 @@ std::vector<ReferenceStep> utf8ReferenceSteps(std::string_view line) {
 }
 
 std::string utf8ReferenceConvert(std::string_view line) {
-  return joinPieces(piecesOf(utf8ReferenceSteps(line)));
+  return joinSteps(utf8ReferenceSteps(line)).piece;
 }
 
 } // namespace namari
