@@ -95,7 +95,7 @@ testing::AssertionResult convertsLikeReference(const std::string &line, std::str
 
 // The line as a reader hands it over: in pieces cut at random points, some shorter than
 // kUtf8Lookahead, each converted with what the one before left unread in front of it, and the end
-// of the line given with the last piece only.
+// of the line given with the last piece only, which may bring no new bytes.
 testing::AssertionResult convertsInPieces(Engine &engine, const std::string &line,
                                           std::string_view expected) {
   std::string converted;
@@ -107,7 +107,8 @@ testing::AssertionResult convertsInPieces(Engine &engine, const std::string &lin
     pending.append(line, at, size);
     at += size;
     cuts += std::to_string(at) + " ";
-    const bool lineEnds = at == line.size();
+    // Now and then the line end is learnt only after the last bytes were handed over.
+    const bool lineEnds = at == line.size() && (size == 0 || below(engine, 4) != 0);
     const Converted call = convert(pending, lineEnds, maxUtf8ConvertedSize(pending.size()));
     const std::size_t unread = pending.size() - std::min(call.conversion.read, pending.size());
     if (!call.misused.empty() || (lineEnds && unread != 0) || unread >= kUtf8Lookahead)

@@ -60,7 +60,7 @@ const std::vector<std::string> &tableCharacters() {
 
 std::string illFormed(std::uint32_t choice) {
   const auto continuation = [&choice] { return byte(0x80 + pick(choice, 0x40)); };
-  switch (pick(choice, 8)) {
+  switch (pick(choice, 9)) {
   case 0: // a continuation byte where a character should begin
     return {continuation()};
   case 1: // C0, C1: two-byte forms of ASCII
@@ -75,6 +75,11 @@ std::string illFormed(std::uint32_t choice) {
     return {'\xF0', byte(0x80 + pick(choice, 0x10)), continuation(), continuation()};
   case 6: // F4 90-BF: past U+10FFFF
     return {'\xF4', byte(0x90 + pick(choice, 0x30)), continuation(), continuation()};
+  case 7: { // NUL in two, three and four bytes: a decoder that let them through would read the end
+    static constexpr std::string_view kOverlongNul[] = {"\xC0\x80", "\xE0\x80\x80",
+                                                        "\xF0\x80\x80\x80"};
+    return std::string(kOverlongNul[pick(choice, std::size(kOverlongNul))]);
+  }
   default: { // a character cut short: é あ 😀 𠮷 without their last bytes
     static constexpr std::string_view kWhole[] = {"\xC3\xA9", "\xE3\x81\x82", "\xF0\x9F\x98\x80",
                                                   "\xF0\xA0\xAE\xB7"};
