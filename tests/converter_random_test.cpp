@@ -4,14 +4,13 @@
 #include "dictionary_generator.h"
 #include "phrase_entry.h"
 #include "phrase_table.h"
+#include "random_test_support.h"
 #include "reference_converter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,31 +19,13 @@
 namespace namari {
 namespace {
 
-using Engine = std::mt19937_64;
-
 constexpr std::uint64_t kSeed = 0x6e616d617269; // fixed, so a failure can be replayed
 constexpr std::size_t kTableCount = 400;
 constexpr std::size_t kLinesPerTable = 150;
 constexpr std::size_t kPhraseTableLines = 30000;
-constexpr std::size_t kCanarySize = 16;
-constexpr char kCanary = '\x5a';
-
-std::size_t below(Engine &engine, std::size_t bound) {
-  return static_cast<std::size_t>(engine() % bound);
-}
 
 char randomByte(Engine &engine, unsigned low, unsigned high) {
   return static_cast<char>(low + below(engine, high - low + 1));
-}
-
-std::string hex(std::string_view bytes) {
-  std::string text;
-  for (const char byte : bytes) {
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%02x ", static_cast<unsigned char>(byte));
-    text += digits;
-  }
-  return text;
 }
 
 std::span<const PhraseEntry> phraseEntriesOf(std::span<const PhraseEntry> table) {

@@ -64,27 +64,38 @@ std::string_view copyOneCharacter(std::string_view rest) {
 
 } // namespace
 
-std::vector<std::string> referencePieces(std::string_view line,
-                                         std::span<const PhraseEntry> table) {
+std::vector<ReferenceStep> referenceSteps(std::string_view line,
+                                          std::span<const PhraseEntry> table) {
   line = line.substr(0, line.find('\0'));
   const std::span<const PhraseEntry> entries = findableEntries(table);
-  std::vector<std::string> pieces;
+  std::vector<ReferenceStep> steps;
   std::size_t position = 0;
   while (position < line.size()) {
     const std::string_view rest = line.substr(position);
     if (const PhraseEntry *entry = longestKeyAt(rest, entries)) {
-      pieces.emplace_back(entry->replacement);
-      position += entry->key.size();
+      steps.push_back({std::string(entry->replacement), entry->key.size()});
     } else if (endsInsidePartialKey(rest, entries)) {
-      pieces.emplace_back(rest);
-      position = line.size();
+      steps.push_back({std::string(rest), rest.size()});
     } else {
       const std::string_view character = copyOneCharacter(rest);
-      pieces.emplace_back(character);
-      position += character.size();
+      steps.push_back({std::string(character), character.size()});
     }
+    position += steps.back().read;
   }
+  return steps;
+}
+
+std::vector<std::string> piecesOf(std::span<const ReferenceStep> steps) {
+  std::vector<std::string> pieces;
+  pieces.reserve(steps.size());
+  for (const ReferenceStep &step : steps)
+    pieces.push_back(step.piece);
   return pieces;
+}
+
+std::vector<std::string> referencePieces(std::string_view line,
+                                         std::span<const PhraseEntry> table) {
+  return piecesOf(referenceSteps(line, table));
 }
 
 std::string joinPieces(std::span<const std::string> pieces, std::size_t capacity) {
@@ -96,6 +107,18 @@ std::string joinPieces(std::span<const std::string> pieces, std::size_t capacity
     converted += piece;
   }
   return converted;
+}
+
+ReferenceStep joinSteps(std::span<const ReferenceStep> steps, std::size_t capacity) {
+  const std::size_t room = capacity == 0 ? 0 : capacity - 1;
+  ReferenceStep joined{{}, 0};
+  for (const ReferenceStep &step : steps) {
+    if (step.piece.size() > room - joined.piece.size())
+      break;
+    joined.piece += step.piece;
+    joined.read += step.read;
+  }
+  return joined;
 }
 
 std::string referenceConvert(std::string_view line, std::span<const PhraseEntry> table) {

@@ -29,6 +29,26 @@ namespace namari {
 std::vector<std::string> referencePieces(std::string_view line,
                                          std::span<const PhraseEntry> table = kPhraseTable);
 
+/// One step of a conversion: the piece it writes and how many bytes of the line it reads.
+struct ReferenceStep {
+  std::string piece;
+  std::size_t read;
+};
+
+/// The steps that give referencePieces(), in order. What they read adds up to the length of the
+/// line up to its first 0x00 byte.
+std::vector<ReferenceStep> referenceSteps(std::string_view line,
+                                          std::span<const PhraseEntry> table = kPhraseTable);
+
+/// The pieces of \p steps, in order.
+std::vector<std::string> piecesOf(std::span<const ReferenceStep> steps);
+
+/// The leading steps of \p steps whose pieces fit ahead of the terminator in an output buffer of
+/// \p capacity bytes, all of them by default, as one step: their pieces joined, and what they read
+/// together.
+ReferenceStep joinSteps(std::span<const ReferenceStep> steps,
+                        std::size_t capacity = std::numeric_limits<std::size_t>::max());
+
 /// \p pieces joined: as many leading ones as fit ahead of the terminator in an output buffer of
 /// \p capacity bytes, and all of them by default. With a capacity of 0 or 1 nothing fits.
 std::string joinPieces(std::span<const std::string> pieces,
