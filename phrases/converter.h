@@ -43,8 +43,9 @@ struct Utf8Conversion {
   std::size_t written; ///< bytes of output, the terminator excluded
 };
 
-/// How many bytes from its start a lookup in UTF-8 text may read: the longest key, and the
-/// character after it. The conversion of a character depends on nothing further on.
+/// How many bytes of UTF-8 text, from where a lookup starts, its outcome may depend on: no more
+/// than the longest key, and the widest character past it to spare. The conversion of a character
+/// depends on nothing further on.
 inline constexpr std::size_t kUtf8Lookahead = maxKeyLength(kUtf8PhraseTable) + kMaxUtf8Width;
 
 /// Converts UTF-8 text, the \p size bytes at \p text, with the dictionary kUtf8PhraseTable: the
