@@ -1,12 +1,12 @@
 // UTF-8 characters and convertUtf8 on worked examples: the same phrases as in code page 932, and
 // every byte that is not part of a replaced phrase passed through as it came.
 #include "converter.h"
+#include "random_test_support.h"
 #include "utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,16 +16,6 @@ namespace namari {
 namespace {
 
 using namespace std::string_view_literals;
-
-std::string hex(std::string_view bytes) {
-  std::string text;
-  for (const char byte : bytes) {
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%02x ", static_cast<unsigned char>(byte));
-    text += digits;
-  }
-  return text;
-}
 
 // Well-formed UTF-8 byte sequences, one row per line of Unicode's table of them: the first byte's
 // range, then the ranges of the bytes after it.
