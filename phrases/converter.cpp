@@ -112,8 +112,9 @@ struct Utf8Index {
   std::array<std::array<std::uint32_t, kUtf8KeyColumns>, kUtf8TableSize> keyChars{};
 };
 
-static_assert(kUtf8TableSize < std::numeric_limits<std::uint8_t>::max(),
-              "positions no longer fit the index; widen its rows");
+static_assert(kUtf8TableSize < std::numeric_limits<std::uint8_t>::max() &&
+                  kUtf8KeyBlocks < std::numeric_limits<std::uint8_t>::max(),
+              "positions or rows no longer fit the index; widen its entries");
 
 constexpr Utf8Index kUtf8Index = [] {
   Utf8Index index{};
