@@ -10,6 +10,7 @@
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "line_reader.h"
+#include "scripted_reads.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,7 +53,7 @@ std::vector<std::string> translate(std::string_view input, bool completeOnly) {
 class FakeInput {
 public:
   FakeInput(std::string_view bytes, std::span<const std::size_t> blockSizes, std::size_t failAt)
-      : bytes_(bytes), blockSizes_(blockSizes), failAt_(failAt) {}
+      : reads_(bytes, blockSizes, failAt) {}
 
   static long read(void *context, char *buffer, std::size_t size) {
     return static_cast<FakeInput *>(context)->readBlock(buffer, size);
@@ -62,31 +63,15 @@ private:
   long readBlock(char *buffer, std::size_t size) {
     // After the end, a read failure or a 0x1A the input is not read again: at a console another
     // read would wait for the user.
-    fuzzCheck(!ended_, "the input was read again after it had ended");
+    fuzzCheck(!reads_.ended(), "the input was read again after it had ended");
     fuzzCheck(size > 0 && size <= kStreamBufferSize, "a read asked for a size out of range");
-    if (position_ == failAt_) {
-      ended_ = true;
-      errno = EIO;
-      return -1;
-    }
-    if (position_ == bytes_.size()) {
-      ended_ = true;
-      return 0;
-    }
-    const std::size_t count = std::min({size, blockSizes_[nextBlock_++ % blockSizes_.size()],
-                                        bytes_.size() - position_, failAt_ - position_});
-    std::memcpy(buffer, bytes_.data() + position_, count);
-    position_ += count;
-    ended_ = std::memchr(buffer, '\x1a', count) != nullptr;
-    return static_cast<long>(count);
+    const long count = reads_.read(buffer, size);
+    if (count > 0 && std::memchr(buffer, '\x1a', static_cast<std::size_t>(count)) != nullptr)
+      reads_.end();
+    return count;
   }
 
-  std::string_view bytes_;
-  std::span<const std::size_t> blockSizes_;
-  std::size_t failAt_;
-  std::size_t position_ = 0;
-  std::size_t nextBlock_ = 0;
-  bool ended_ = false;
+  ScriptedReads reads_;
 };
 
 struct Delivered {

@@ -11,6 +11,7 @@
 #include "converter.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
+#include "scripted_reads.h"
 #include "utf8_filter.h"
 
 #include <algorithm>
@@ -74,42 +75,28 @@ class Input {
 public:
   Input(std::string_view bytes, std::span<const std::size_t> readSizes, std::size_t failAt,
         const Output &output, std::string_view before, std::span<const std::string> lines)
-      : bytes_(bytes), readSizes_(readSizes), failAt_(failAt), output_(output), before_(before),
-        lines_(lines) {}
+      : reads_(bytes, readSizes, failAt), output_(output), before_(before), lines_(lines) {}
 
   static long read(void *context, char *buffer, std::size_t size) {
     return static_cast<Input *>(context)->readBlock(buffer, size);
   }
 
-  bool ended() const noexcept { return ended_; }
+  bool ended() const noexcept { return reads_.ended(); }
 
 private:
   long readBlock(char *buffer, std::size_t size) {
-    fuzzCheck(!ended_, "an input was read again after it had ended");
+    fuzzCheck(!reads_.ended(), "an input was read again after it had ended");
     fuzzCheck(!output_.failed, "read on after a failed write");
     checkWrittenSoFar();
-    if (position_ == failAt_) {
-      ended_ = true;
-      errno = EIO;
-      return -1;
-    }
-    if (position_ == bytes_.size()) {
-      ended_ = true;
-      return 0;
-    }
-    const std::size_t count = std::min({size, readSizes_[next_++ % readSizes_.size()],
-                                        bytes_.size() - position_, failAt_ - position_});
-    std::memcpy(buffer, bytes_.data() + position_, count);
-    position_ += count;
-    return static_cast<long>(count);
+    return reads_.read(buffer, size);
   }
 
   // Every line whose LF has been read must be out before the next read, after what earlier inputs
   // gave; and what is out must be where the whole conversion begins.
   void checkWrittenSoFar() const {
     std::string ready(before_);
-    const std::size_t complete = static_cast<std::size_t>(
-        std::count(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(position_), '\n'));
+    const std::string_view served = reads_.served();
+    const auto complete = static_cast<std::size_t>(std::count(served.begin(), served.end(), '\n'));
     for (std::size_t i = 0; i < complete; ++i)
       ready += lines_[i];
     fuzzCheck(output_.written.size() >= ready.size(), "a line went unwritten before the next read");
@@ -117,15 +104,10 @@ private:
                    "what was written differs from the conversion line by line");
   }
 
-  std::string_view bytes_;
-  std::span<const std::size_t> readSizes_;
-  std::size_t failAt_;
+  ScriptedReads reads_;
   const Output &output_;
   std::string_view before_;
   std::span<const std::string> lines_;
-  std::size_t position_ = 0;
-  std::size_t next_ = 0;
-  bool ended_ = false;
 };
 
 std::string joined(std::span<const std::string> pieces) {
