@@ -244,43 +244,33 @@ inline Lookup lookup(const char *input, const char *lineEnd, const Reader &reade
   return {Outcome::kMatch, start};
 }
 
-struct Progress {
-  const char *input; // where the next lookup would begin
-  std::size_t length;
-};
-
-// Converts from \p line on, making a lookup at each position where Encoding::continues(position,
-// \p stop), in a line that ends at \p lineEnd (Shift_JIS: at its terminator, and both pointers go
-// unread).
-template <typename Encoding, typename Reader>
-inline Progress convertWith(const char *line, const char *lineEnd, const char *stop, char *out,
-                            std::size_t capacity, const Reader &reader) noexcept {
-  if (capacity == 0)
-    return {line, 0};
-  const std::size_t room = capacity - 1; // bytes available ahead of the terminator
-  std::size_t length = 0;
+// Walks a line from \p line on, making a lookup at each position where
+// Encoding::continues(position, \p stop), in a line that ends at \p lineEnd (Shift_JIS: at its
+// terminator, and both pointers go unread), and tells \p visitor what the conversion does there:
+//   room()                    how many bytes it can still take
+//   copy(from, count)         text passes unchanged: a character that begins no key, a run of
+//                             ASCII, or the rest of a line that ends inside a partial key
+//   replace(entry)            the key of entry stands here and its replacement is written
+// Both return false to stop the walk before that step: the output is full, or the visitor has
+// found what it looked for. Returns where the walk stopped: where the next lookup would begin.
+template <typename Encoding, typename Reader, typename Visitor>
+inline const char *walkLine(const char *line, const char *lineEnd, const char *stop,
+                            const Reader &reader, Visitor &visitor) noexcept {
   const char *input = line;
-
-  // Appends [from, from + count) if it fits; false once the buffer is full.
-  const auto append = [&](const char *from, std::size_t count) noexcept {
-    if (count > room - length)
-      return false;
-    std::copy_n(from, count, out + length);
-    length += count;
-    return true;
-  };
-
   while (Encoding::continues(input, stop)) {
     if constexpr (Reader::kAsciiBeginsNoKey) {
-      // Each ASCII byte is a character of its own that begins no key: the lookups there would all
-      // fail, so the run is copied without them, as far as the room and the decided text go.
-      const char *const limit = std::min(stop, input + (room - length));
+      // Each ASCII byte is a character of its own that begins no key (in code page 932 too: a
+      // byte below 0x80 where a character begins is never a lead byte): the lookups there would
+      // all fail, so the run is passed on without them, as far as the room and the decided text
+      // go.
+      const std::size_t room = visitor.room();
+      const char *const limit =
+          room < static_cast<std::size_t>(stop - input) ? input + room : stop;
       const char *run = input;
       while (run < limit && static_cast<unsigned char>(*run) < 0x80)
         ++run;
       if (run != input) {
-        std::copy(input, run, out + length);
-        length += static_cast<std::size_t>(run - input);
+        visitor.copy(input, static_cast<std::size_t>(run - input));
         input = run;
         continue;
       }
@@ -288,29 +278,117 @@ inline Progress convertWith(const char *line, const char *lineEnd, const char *s
     const Lookup found = lookup<Encoding>(input, lineEnd, reader);
     if (found.outcome == Outcome::kMatch) {
       const PhraseEntry &entry = reader.entry(found.value);
-      if (!append(entry.replacement.data(), entry.replacement.size()))
+      if (!visitor.replace(entry))
         break;
       input += entry.key.size();
     } else if (found.outcome == Outcome::kNoMatch) {
-      // Copied byte by byte: most characters take this path, and a call to memmove for a few
-      // bytes would cost more than the copy.
       const std::size_t width = found.value;
-      if (width > room - length)
+      if (!visitor.copyCharacter(input, width))
         break;
-      for (std::size_t i = 0; i < width; ++i)
-        out[length + i] = input[i];
-      length += width;
       input += width;
     } else {
       // The line ends inside a partial key: the rest is copied and not looked up again.
       const std::size_t rest = Encoding::restLength(input, lineEnd);
-      if (!append(input, rest))
+      if (!visitor.copy(input, rest))
         break;
       input += rest;
     }
   }
-  out[length] = '\0';
-  return {input, length};
+  return input;
+}
+
+// Writes the conversion into out[0, room).
+class Writer {
+public:
+  Writer(char *out, std::size_t room) noexcept : out_(out), room_(room) {}
+
+  [[nodiscard]] std::size_t room() const noexcept { return room_ - length_; }
+  [[nodiscard]] std::size_t length() const noexcept { return length_; }
+
+  bool copy(const char *from, std::size_t count) noexcept {
+    if (count > room())
+      return false;
+    std::copy_n(from, count, out_ + length_);
+    length_ += count;
+    return true;
+  }
+  // Byte by byte: most characters take this path, and a call to memmove for a few bytes would
+  // cost more than the copy.
+  bool copyCharacter(const char *from, std::size_t width) noexcept {
+    if (width > room())
+      return false;
+    for (std::size_t i = 0; i < width; ++i)
+      out_[length_ + i] = from[i];
+    length_ += width;
+    return true;
+  }
+  bool replace(const PhraseEntry &entry) noexcept {
+    return copy(entry.replacement.data(), entry.replacement.size());
+  }
+
+private:
+  char *out_;
+  std::size_t room_;
+  std::size_t length_ = 0;
+};
+
+// Looks for the first replacement, writing nothing.
+struct PhraseFinder {
+  const PhraseEntry *found = nullptr;
+
+  [[nodiscard]] static std::size_t room() noexcept {
+    return std::numeric_limits<std::size_t>::max();
+  }
+  static bool copy(const char * /*from*/, std::size_t /*count*/) noexcept { return true; }
+  static bool copyCharacter(const char * /*from*/, std::size_t /*width*/) noexcept {
+    return true;
+  }
+  bool replace(const PhraseEntry &entry) noexcept {
+    found = &entry;
+    return false;
+  }
+};
+
+struct Progress {
+  const char *input; // where the next lookup would begin
+  std::size_t length;
+};
+
+// Converts a line into \p out, \p room bytes, without a terminator (see walkLine).
+template <typename Encoding, typename Reader>
+inline Progress convertWith(const char *line, const char *lineEnd, const char *stop, char *out,
+                            std::size_t room, const Reader &reader) noexcept {
+  Writer writer(out, room);
+  const char *const input = walkLine<Encoding>(line, lineEnd, stop, reader, writer);
+  return {input, writer.length()};
+}
+
+// The same, followed by a 0x00 that \p capacity must also hold.
+template <typename Encoding, typename Reader>
+inline Progress convertTerminated(const char *line, const char *lineEnd, const char *stop,
+                                  char *out, std::size_t capacity, const Reader &reader) noexcept {
+  if (capacity == 0)
+    return {line, 0};
+  const Progress progress = convertWith<Encoding>(line, lineEnd, stop, out, capacity - 1, reader);
+  out[progress.length] = '\0';
+  return progress;
+}
+
+// kPhraseTable for text of a given length: the built-in scan, and ASCII runs copied whole.
+struct Cp932BuiltInReader : TableReader<Cp932Text, BuiltInScan> {
+  static constexpr bool kAsciiBeginsNoKey = [] {
+    return std::all_of(std::begin(kFirstCharacters), std::end(kFirstCharacters),
+                       [](unsigned first) { return first >= 0x80; });
+  }();
+};
+
+constexpr Cp932BuiltInReader kCp932Reader{{kPhraseTable, std::size(kPhraseTable), {}}};
+
+// Calls \p run with the encoding and the reader of \p encoding's built-in dictionary.
+template <typename Run> inline auto withEncoding(TextEncoding encoding, Run &&run) noexcept {
+  if (encoding == TextEncoding::kUtf8)
+    return run(Utf8{}, Utf8BuiltInReader{});
+  return run(Cp932Text{}, kCp932Reader);
 }
 
 } // namespace
@@ -318,14 +396,14 @@ inline Progress convertWith(const char *line, const char *lineEnd, const char *s
 std::size_t convertLine(const char *line, char *out, std::size_t capacity) noexcept {
   static_assert(kPhraseCount < kLookupLimit, "the built-in scan ignores the lookup limit");
   const TableReader<ShiftJis, BuiltInScan> reader{kPhraseTable, std::size(kPhraseTable), {}};
-  return convertWith<ShiftJis>(line, nullptr, nullptr, out, capacity, reader).length;
+  return convertTerminated<ShiftJis>(line, nullptr, nullptr, out, capacity, reader).length;
 }
 
 std::size_t convertLine(const char *line, char *out, std::size_t capacity,
                         std::span<const PhraseEntry> table) noexcept {
   const TableReader<ShiftJis, WalkFromStart> reader{
       table.data(), std::min(kLookupLimit, table.size()), {}};
-  return convertWith<ShiftJis>(line, nullptr, nullptr, out, capacity, reader).length;
+  return convertTerminated<ShiftJis>(line, nullptr, nullptr, out, capacity, reader).length;
 }
 
 Utf8Conversion convertUtf8(const char *text, std::size_t size, bool lineEnds, char *out,
@@ -335,8 +413,48 @@ Utf8Conversion convertUtf8(const char *text, std::size_t size, bool lineEnds, ch
   // Without the end of the line, a lookup is made only where all it may read is at hand.
   const std::size_t decided = lineEnds ? size : size - std::min(size, kUtf8Lookahead - 1);
   const Progress progress =
-      convertWith<Utf8>(text, end, text + decided, out, capacity, Utf8BuiltInReader{});
+      convertTerminated<Utf8>(text, end, text + decided, out, capacity, Utf8BuiltInReader{});
   return {static_cast<std::size_t>(progress.input - text), progress.length};
+}
+
+std::span<const PhraseEntry> dictionary(TextEncoding encoding) noexcept {
+  if (encoding == TextEncoding::kUtf8)
+    return kUtf8PhraseTable;
+  return kPhraseTable;
+}
+
+namespace {
+
+// Where lookups stop in \p size bytes of a line: at its end, or, when only a piece of it is at
+// hand, where the rest could change their outcome.
+std::size_t decidedBytes(TextEncoding encoding, std::size_t size, bool lineEnds) noexcept {
+  return lineEnds ? size : size - std::min(size, lookahead(encoding) - 1);
+}
+
+} // namespace
+
+PieceConversion convertPiece(TextEncoding encoding, const char *text, std::size_t size,
+                             bool lineEnds, char *out, std::size_t room) noexcept {
+  const char *const end = text + size;
+  const char *const stop = text + decidedBytes(encoding, size, lineEnds);
+  return withEncoding(encoding, [&](auto encodingTag, const auto &reader) {
+    using Encoding = decltype(encodingTag);
+    const Progress progress = convertWith<Encoding>(text, end, stop, out, room, reader);
+    return PieceConversion{static_cast<std::size_t>(progress.input - text), progress.length,
+                           progress.input < stop};
+  });
+}
+
+FoundPhrase findPhrase(TextEncoding encoding, const char *text, std::size_t size,
+                       bool lineEnds) noexcept {
+  const char *const end = text + size;
+  const char *const stop = text + decidedBytes(encoding, size, lineEnds);
+  return withEncoding(encoding, [&](auto encodingTag, const auto &reader) {
+    using Encoding = decltype(encodingTag);
+    PhraseFinder finder;
+    const char *const at = walkLine<Encoding>(text, end, stop, reader, finder);
+    return FoundPhrase{static_cast<std::size_t>(at - text), finder.found};
+  });
 }
 
 } // namespace namari

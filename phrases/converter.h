@@ -70,6 +70,54 @@ constexpr std::size_t maxUtf8ConvertedSize(std::size_t length) noexcept {
   return maxConvertedLength(length, kUtf8PhraseTableGrowth) + 1;
 }
 
+// The library's side: text of either encoding, of a given length, into room without a terminator.
+
+/// The encodings of text that the library converts: UTF-8 as convertUtf8 reads it, and code page
+/// 932 with convertLine's lead-byte rule, but with every byte counting as text, 0x00 included.
+enum class TextEncoding { kUtf8, kCp932 };
+
+/// The dictionary of \p encoding, in its key order, closed by the terminator entry.
+std::span<const PhraseEntry> dictionary(TextEncoding encoding) noexcept;
+
+/// How many bytes of text, from where a lookup starts, its outcome may depend on (see
+/// kUtf8Lookahead).
+constexpr std::size_t lookahead(TextEncoding encoding) noexcept {
+  return encoding == TextEncoding::kUtf8 ? kUtf8Lookahead : maxKeyLength(kPhraseTable) + 2;
+}
+
+/// Growth of the dictionary of \p encoding.
+constexpr Growth growth(TextEncoding encoding) noexcept {
+  return encoding == TextEncoding::kUtf8 ? kUtf8PhraseTableGrowth : kPhraseTableGrowth;
+}
+
+/// How far a conversion of a piece of a line got.
+struct PieceConversion {
+  std::size_t read;    ///< bytes of the text converted
+  std::size_t written; ///< bytes of output
+  bool full;           ///< it stopped because the next replacement or character did not fit
+};
+
+/// Converts the \p size bytes at \p text, all of one line and without its line end, into the
+/// \p room bytes at \p out, with convertUtf8's rules in either encoding, and writes no
+/// terminator. With \p lineEnds the text is the whole rest of the line; without it the conversion
+/// stops within the last lookahead(encoding) - 1 bytes, where what follows could change it. When
+/// the room runs out first, \p full is set, and what was read is exactly what was written.
+PieceConversion convertPiece(TextEncoding encoding, const char *text, std::size_t size,
+                             bool lineEnds, char *out, std::size_t room) noexcept;
+
+/// A phrase that the conversion of a line replaces.
+struct FoundPhrase {
+  std::size_t offset;       ///< where its key begins in the text
+  const PhraseEntry *entry; ///< the entry whose replacement is written
+};
+
+/// The first phrase that the conversion of the \p size bytes at \p text replaces, where the text
+/// is all of a line from where a lookup begins (\p lineEnds), or a piece of it, whose last
+/// lookahead(encoding) - 1 bytes are then not looked at. When none is found, entry is null and
+/// offset is where the next lookup would begin.
+FoundPhrase findPhrase(TextEncoding encoding, const char *text, std::size_t size,
+                       bool lineEnds) noexcept;
+
 } // namespace namari
 
 #endif // NAMARI_PHRASES_CONVERTER_H

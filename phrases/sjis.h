@@ -82,6 +82,37 @@ struct ShiftJis {
   }
 };
 
+/// Code page 932 text of a given length, as the library reads it: the lead-byte rule of ShiftJis,
+/// but a line is the bytes up to a given end, and any byte, 0x00 included, may stand in it. A
+/// 0x00 byte reads as a value past every two-byte character, and a lead byte that ends the line as
+/// lead * 256 of width 1: neither equals a key character, so both pass through and break phrases.
+struct Cp932Text {
+  /// A value that no character of a key can have: NUL.
+  static constexpr unsigned kNul = 0x10000;
+
+  static Character charAt(const char *text, const char *end) noexcept {
+    if (text == end)
+      return {0, 0};
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (!isLeadByte(first))
+      return {first == 0 ? kNul : first, 1};
+    if (end - text < 2)
+      return {first * 256u, 1};
+    return {first * 256u + static_cast<unsigned char>(text[1]), 2};
+  }
+  static unsigned keyChar(const char *key) noexcept { return sjisCharAt(key).value; }
+  static bool continues(const char *text, const char *stop) noexcept { return text < stop; }
+  static std::size_t restLength(const char *text, const char *end) noexcept {
+    return static_cast<std::size_t>(end - text);
+  }
+  static bool holds(const char *text, const char *end, std::size_t size) noexcept {
+    return size <= static_cast<std::size_t>(end - text);
+  }
+  static std::size_t noMatchWidth(const char * /*text*/, Character first) noexcept {
+    return first.width;
+  }
+};
+
 } // namespace namari
 
 #endif // NAMARI_PHRASES_SJIS_H

@@ -1,0 +1,175 @@
+/*
+ * libnamari: rewrites Japanese text from standard written forms into a colloquial regional
+ * dialect, phrase by phrase, with a built-in dictionary of 147 phrase pairs.
+ *
+ * At each character the replacement of the longest dictionary phrase that begins there is
+ * written and the phrase is skipped; everything else passes through byte for byte. The rules are
+ * the same in both encodings:
+ *
+ * - An LF ends a line, and a CR directly before it belongs to the line end. Line ends come out as
+ *   they went in, and phrases never span lines.
+ * - Every other byte is text: NUL, 0x1A, a lone CR, and bytes that form no character (ill-formed
+ *   UTF-8, a code page 932 lead byte at the end of a line) pass through unchanged, begin no
+ *   phrase and break a phrase they stand in.
+ * - A line that ends inside a possible phrase keeps its last characters as they are.
+ *
+ * In NAMARI_UTF8 a character is a well-formed UTF-8 sequence. In NAMARI_CP932 a byte 0x80-0x9F or
+ * 0xE0-0xFF begins a two-byte character (the second byte is never tested) and every other byte is
+ * a character of its own, whatever the locale.
+ *
+ * Every function may be called from any number of threads at once; a namari_stream is used by one
+ * thread at a time. Nothing is allocated except by namari_stream_new, nothing aborts, and nothing
+ * is read or written outside the buffers given. Failures return NAMARI_ERROR or -1 and set errno.
+ *
+ * Valid C99 and C++; needs only <stddef.h>.
+ */
+#ifndef NAMARI_NAMARI_H
+#define NAMARI_NAMARI_H
+
+#include <stddef.h>
+
+#define NAMARI_VERSION_MAJOR 1
+#define NAMARI_VERSION_MINOR 1
+#define NAMARI_VERSION_PATCH 0
+#define NAMARI_VERSION "1.1.0"
+
+/* NAMARI_API marks the library's exported functions. Define NAMARI_STATIC when linking the
+ * static library on Windows (the CMake target namari::namari_static does it for you). */
+#if defined(_WIN32) || defined(__CYGWIN__)
+#if defined(NAMARI_STATIC)
+#define NAMARI_API
+#elif defined(NAMARI_BUILDING_SHARED)
+#define NAMARI_API __declspec(dllexport)
+#else
+#define NAMARI_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__) || defined(__clang__)
+#define NAMARI_API __attribute__((visibility("default")))
+#else
+#define NAMARI_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/** The value returned by the size_t functions on failure; errno tells why. */
+#define NAMARI_ERROR ((size_t)-1)
+
+/** The library's version at run time, e.g. "1.1.0"; NAMARI_VERSION is the header's. */
+NAMARI_API const char *namari_version(void);
+
+/** The encodings of text. */
+typedef enum namari_encoding {
+  NAMARI_UTF8 = 1, /**< UTF-8 */
+  NAMARI_CP932 = 2 /**< Shift_JIS as Windows code page 932 */
+} namari_encoding;
+
+/**
+ * Converts the \p size bytes at \p text, a whole text, and writes the result to \p out.
+ *
+ * Works as snprintf does: returns the length of the whole conversion and writes its first
+ * min(length, capacity) bytes to \p out, nothing past \p out + \p capacity and no terminator.
+ * So a return value greater than \p capacity means the output was cut; call again with that much
+ * room. \p out may be NULL when \p capacity is 0, to learn the length.
+ *
+ * Returns NAMARI_ERROR with errno EINVAL for an unknown encoding, or a NULL \p text with \p size
+ * greater than 0, or a NULL \p out with \p capacity greater than 0.
+ */
+NAMARI_API size_t namari_convert(namari_encoding encoding, const char *text, size_t size, char *out,
+                                 size_t capacity);
+
+/**
+ * A capacity that always suffices for the conversion of \p size bytes of text, as one text or
+ * fed to a stream in any pieces. Returns NAMARI_ERROR with errno EINVAL for an unknown encoding,
+ * or ERANGE when the figure would not fit a size_t.
+ */
+NAMARI_API size_t namari_max_converted_size(namari_encoding encoding, size_t size);
+
+/** A conversion fed in pieces, in the manner of iconv(3). */
+typedef struct namari_stream namari_stream;
+
+/**
+ * The most bytes that wait in a stream between calls. So room for
+ * namari_max_converted_size(encoding, in_left + NAMARI_STREAM_MAX_HELD) bytes always lets a call
+ * take all of its input, and namari_max_converted_size(encoding, NAMARI_STREAM_MAX_HELD) always
+ * lets the call that ends the text write all that waits.
+ */
+#define NAMARI_STREAM_MAX_HELD 32
+
+/** A new stream, at the start of a text. NULL with errno ENOMEM or EINVAL on failure. */
+NAMARI_API namari_stream *namari_stream_new(namari_encoding encoding);
+
+/**
+ * Converts what it can of the \p *in_left bytes at \p *in into the \p *out_left bytes of room at
+ * \p *out, and advances \p *in, \p *out and both counts past what it took and wrote.
+ *
+ * Returns 0 when it took all of the input. A line is never held whole: all of it is written
+ * except its last few bytes, whose conversion depends on what follows. They wait in the stream
+ * (at most a few dozen bytes, whatever the line lengths).
+ *
+ * When the room runs out first, returns NAMARI_ERROR with errno E2BIG and \p *in at the first byte
+ * not taken: call again with more room. A converted replacement is never cut: it is written whole
+ * or not at all.
+ *
+ * \p in NULL, or \p *in NULL, ends the text: what waits is converted as the end of its line and
+ * written (E2BIG may happen here too: call again the same way), and the stream is then ready for a
+ * new text. Returns NAMARI_ERROR with errno EINVAL when \p stream, \p out or \p out_left is NULL,
+ * \p *out is NULL with room, or \p in_left is NULL with input.
+ *
+ * Fed in pieces of any sizes with room of any sizes, a text gives exactly the bytes that one
+ * namari_convert of the whole text gives.
+ */
+NAMARI_API size_t namari_stream_convert(namari_stream *stream, const char **in, size_t *in_left,
+                                        char **out, size_t *out_left);
+
+/** Drops what waits in \p stream and makes it ready for a new text. NULL is allowed. */
+NAMARI_API void namari_stream_reset(namari_stream *stream);
+
+/** Frees \p stream and what waits in it. NULL is allowed. */
+NAMARI_API void namari_stream_free(namari_stream *stream);
+
+/** A phrase that the conversion replaces. */
+typedef struct namari_match {
+  size_t offset;             /**< where the phrase begins in the text, in bytes */
+  size_t length;             /**< its length in bytes */
+  const char *replacement;   /**< what it becomes: static storage, also NUL-terminated */
+  size_t replacement_length; /**< in bytes */
+} namari_match;
+
+/**
+ * Finds the first phrase that the conversion of the \p size bytes at \p text replaces at or after
+ * \p from, which is 0 or the end of a match found before (offset + length). Returns 1 and fills
+ * \p match, or 0 when no phrase is left.
+ *
+ * Replacing every match, in order, in the text gives exactly what namari_convert gives.
+ *
+ * Returns -1 with errno EINVAL for an unknown encoding, a NULL \p match, a NULL \p text with
+ * \p size greater than 0, or \p from past \p size.
+ */
+NAMARI_API int namari_next_match(namari_encoding encoding, const char *text, size_t size,
+                                 size_t from, namari_match *match);
+
+/** A pair of the dictionary. The strings are static storage; both are also NUL-terminated. */
+typedef struct namari_phrase {
+  const char *from;   /**< the phrase as written */
+  size_t from_length; /**< in bytes */
+  const char *to;     /**< the dialect phrase */
+  size_t to_length;   /**< in bytes */
+} namari_phrase;
+
+/** The number of phrase pairs in the dictionary. */
+NAMARI_API size_t namari_phrase_count(void);
+
+/**
+ * Fills \p phrase with the pair at \p index (0 to namari_phrase_count() - 1), in the dictionary's
+ * order for \p encoding: by character value, which differs between the encodings. Returns 0, or -1
+ * with errno EINVAL past the end, for an unknown encoding or a NULL \p phrase.
+ */
+NAMARI_API int namari_phrase_at(namari_encoding encoding, size_t index, namari_phrase *phrase);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* NAMARI_NAMARI_H */

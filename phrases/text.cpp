@@ -1,0 +1,165 @@
+#include "text.h"
+
+#include <cstring>
+#include <limits>
+
+namespace namari {
+
+TextConversion convertText(TextEncoding encoding, const char *text, std::size_t size, bool textEnds,
+                           char *out, std::size_t room) noexcept {
+  const char *line = text;
+  const char *const end = text + size;
+  std::size_t written = 0;
+  const auto readUpTo = [text](const char *at) { return static_cast<std::size_t>(at - text); };
+  while (const auto *lf = static_cast<const char *>(
+             std::memchr(line, '\n', static_cast<std::size_t>(end - line)))) {
+    // A line is converted in one piece up to its line end, so a CR before the LF is never taken
+    // for text, wherever an earlier call stopped.
+    const char *const textEnd = lf != line && lf[-1] == '\r' ? lf - 1 : lf;
+    const PieceConversion piece = convertPiece(
+        encoding, line, static_cast<std::size_t>(textEnd - line), true, out + written,
+        room - written);
+    written += piece.written;
+    if (piece.full)
+      return {readUpTo(line + piece.read), written, true};
+    const auto lineEnd = static_cast<std::size_t>(lf + 1 - textEnd);
+    if (lineEnd > room - written)
+      return {readUpTo(textEnd), written, true};
+    std::memcpy(out + written, textEnd, lineEnd);
+    written += lineEnd;
+    line = lf + 1;
+  }
+  const PieceConversion piece = convertPiece(encoding, line, static_cast<std::size_t>(end - line),
+                                             textEnds, out + written, room - written);
+  return {readUpTo(line + piece.read), written + piece.written, piece.full};
+}
+
+std::size_t convertWhole(TextEncoding encoding, const char *text, std::size_t size, char *out,
+                         std::size_t capacity) noexcept {
+  const TextConversion done = convertText(encoding, text, size, true, out, capacity);
+  std::size_t length = done.written;
+  if (!done.full)
+    return length;
+  // The rest does not fit. It is converted through a small buffer to learn its length, and its
+  // first bytes fill what room is left: a replacement is cut there as any other text would be.
+  // The buffer takes anything that converts as one step: a replacement, a character, a line end,
+  // or the rest of a line that ends inside a partial key.
+  char buffer[1024];
+  static_assert(sizeof buffer > 2 * lookahead(TextEncoding::kUtf8) &&
+                sizeof buffer > 2 * lookahead(TextEncoding::kCp932));
+  for (std::size_t read = done.read; read < size;) {
+    const TextConversion part =
+        convertText(encoding, text + read, size - read, true, buffer, sizeof buffer);
+    if (length < capacity)
+      std::memcpy(out + length, buffer, std::min(part.written, capacity - length));
+    length += part.written;
+    read += part.read;
+  }
+  return length;
+}
+
+bool maxConvertedLength(TextEncoding encoding, std::size_t size, std::size_t &length) noexcept {
+  // size * numerator / denominator, rounded up, as phrase_entry.h's maxConvertedLength computes
+  // it, each step checked against the largest size_t.
+  const Growth by = growth(encoding);
+  constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
+  const std::size_t whole = size / by.denominator;
+  const std::size_t rest = size % by.denominator;
+  const std::size_t restPart = (rest * by.numerator + by.denominator - 1) / by.denominator;
+  if (whole > (kLargest - restPart) / by.numerator)
+    return false;
+  length = whole * by.numerator + restPart;
+  return true;
+}
+
+FoundPhrase findNextPhrase(TextEncoding encoding, const char *text, std::size_t size,
+                           std::size_t from) noexcept {
+  const char *at = text + from;
+  const char *const end = text + size;
+  // The line end is looked for in a window that doubles each time it holds no phrase, so a call
+  // costs the way to the next phrase, not the rest of a long line.
+  std::size_t window = 256;
+  static_assert(256 > 2 * lookahead(TextEncoding::kUtf8) && 256 > 2 * lookahead(TextEncoding::kCp932));
+  while (at < end) {
+    const std::size_t span = std::min(window, static_cast<std::size_t>(end - at));
+    const auto *lf = static_cast<const char *>(std::memchr(at, '\n', span));
+    const char *textEnd = lf == nullptr ? at + span : lf != at && lf[-1] == '\r' ? lf - 1 : lf;
+    const bool lineEnds = lf != nullptr || textEnd == end;
+    const FoundPhrase found =
+        findPhrase(encoding, at, static_cast<std::size_t>(textEnd - at), lineEnds);
+    if (found.entry != nullptr)
+      return {static_cast<std::size_t>(at - text) + found.offset, found.entry};
+    at = lf != nullptr ? lf + 1 : at + found.offset;
+    if (lf == nullptr && lineEnds)
+      break;
+    window = std::min(window * 2, std::size_t{1} << 20);
+  }
+  return {size, nullptr};
+}
+
+bool TextStream::convert(const char *&in, std::size_t &inLeft, char *&out,
+                         std::size_t &outLeft) noexcept {
+  if (held_ > 0) {
+    // The held bytes and the start of the input, side by side: enough of the input that the
+    // conversion can get past the held bytes, after which it goes on in the input itself.
+    char staged[2 * kMaxHeld + 2];
+    const std::size_t taken = std::min(inLeft, kMaxHeld + 2);
+    std::memcpy(staged, heldBytes_, held_);
+    if (taken > 0)
+      std::memcpy(staged + held_, in, taken);
+    const std::size_t size = held_ + taken;
+    const TextConversion done = convertText(encoding_, staged, size, false, out, outLeft);
+    out += done.written;
+    outLeft -= done.written;
+    if (done.read < held_) {
+      // Still inside the held bytes: the room ran out, or the input was too short to decide more,
+      // in which case all of it joins the held bytes.
+      held_ -= done.read;
+      std::memmove(heldBytes_, heldBytes_ + done.read, held_);
+      if (done.full)
+        return false;
+      std::memcpy(heldBytes_ + held_, in, taken);
+      held_ += taken;
+      in += taken;
+      inLeft -= taken;
+      return true;
+    }
+    const std::size_t used = done.read - held_;
+    held_ = 0;
+    in += used;
+    inLeft -= used;
+    if (done.full)
+      return false;
+    if (taken == used + inLeft) {
+      // All of the input was staged: what was left of it waits.
+      std::memcpy(heldBytes_, in, inLeft);
+      held_ = inLeft;
+      in += inLeft;
+      inLeft = 0;
+      return true;
+    }
+  }
+  const TextConversion done = convertText(encoding_, in, inLeft, false, out, outLeft);
+  in += done.read;
+  inLeft -= done.read;
+  out += done.written;
+  outLeft -= done.written;
+  if (done.full)
+    return false;
+  std::memcpy(heldBytes_, in, inLeft);
+  held_ = inLeft;
+  in += inLeft;
+  inLeft = 0;
+  return true;
+}
+
+bool TextStream::finish(char *&out, std::size_t &outLeft) noexcept {
+  const TextConversion done = convertText(encoding_, heldBytes_, held_, true, out, outLeft);
+  out += done.written;
+  outLeft -= done.written;
+  held_ -= done.read;
+  std::memmove(heldBytes_, heldBytes_ + done.read, held_);
+  return !done.full;
+}
+
+} // namespace namari
