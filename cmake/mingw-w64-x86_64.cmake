@@ -19,8 +19,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # libstdc++, libgcc and winpthread are linked in, so namari.exe needs no DLL beyond the system's
-# own (KERNEL32, msvcrt) and can be copied anywhere on its own.
+# own (KERNEL32, msvcrt) and can be copied anywhere on its own, and namari.dll needs no other DLL
+# of MinGW's beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+set(CMAKE_SHARED_LINKER_FLAGS_INIT -static)
 
 # Anything CMake runs from this build (add_test with a target, try_run) goes through wine: quiet,
 # in a prefix of this build's own so that ~/.wine is never touched, and without the Mono and Gecko

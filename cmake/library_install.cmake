@@ -1,0 +1,59 @@
+# What `cmake --install` puts for libnamari, in the components that the packages are made of
+# (cmake/packaging.cmake):
+#
+#   library      the shared library: libnamari.so.1.1.0 and its libnamari.so.1 link, or namari.dll
+#   development  include/namari/, the libnamari.so link, libnamari.a, the import library
+#                libnamari.dll.a, and under the library directory cmake/namari/ (for
+#                find_package(namari 1.1 CONFIG): namari::namari, namari::namari_static) and
+#                pkgconfig/namari.pc
+#
+# Every file refers to the others by paths relative to itself, so an installed tree can be moved,
+# staged or unpacked anywhere and still names no directory of the machine that built it.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS namari_shared namari_static EXPORT namari-targets
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT library
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
+                NAMELINK_COMPONENT development
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+# Every public header, namari.h and the C++ wrapper over it alike.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/namari DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        COMPONENT development FILES_MATCHING PATTERN "*.h" PATTERN "*.hpp")
+
+set(cmake_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/namari)
+install(EXPORT namari-targets NAMESPACE namari:: DESTINATION ${cmake_package_dir}
+        COMPONENT development)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/packaging/namari-config.cmake.in
+                              ${PROJECT_BINARY_DIR}/packaging/namari-config.cmake
+                              INSTALL_DESTINATION ${cmake_package_dir})
+# 1.x serves whoever asks for 1.y with y up to x: the major version changes with the interface.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/packaging/namari-config-version.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/namari-config.cmake
+              ${PROJECT_BINARY_DIR}/packaging/namari-config-version.cmake
+        DESTINATION ${cmake_package_dir} COMPONENT development)
+
+# namari.pc finds the prefix from its own place (pkg-config's ${pcfiledir}), unless the library
+# directory was given as an absolute path. The static library is C++ inside: a program linked by
+# the C compiler also needs the C++ runtime, which is what the C++ compiler links beyond the C
+# compiler's own libraries.
+set(pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR} OR IS_ABSOLUTE ${CMAKE_INSTALL_INCLUDEDIR})
+  set(NAMARI_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
+  set(NAMARI_PC_LIBDIR ${CMAKE_INSTALL_FULL_LIBDIR})
+  set(NAMARI_PC_INCLUDEDIR ${CMAKE_INSTALL_FULL_INCLUDEDIR})
+else()
+  string(REGEX REPLACE "[^/]+" ".." up ${pkgconfig_dir})
+  set(NAMARI_PC_PREFIX "\${pcfiledir}/${up}")
+  set(NAMARI_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+  set(NAMARI_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
+set(cxx_runtime ${CMAKE_CXX_IMPLICIT_LINK_LIBRARIES})
+list(REMOVE_ITEM cxx_runtime ${CMAKE_C_IMPLICIT_LINK_LIBRARIES})
+list(REMOVE_DUPLICATES cxx_runtime)
+list(TRANSFORM cxx_runtime PREPEND -l)
+list(JOIN cxx_runtime " " NAMARI_PC_LIBS_PRIVATE)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/namari.pc.in ${PROJECT_BINARY_DIR}/packaging/namari.pc
+               @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/namari.pc DESTINATION ${pkgconfig_dir}
+        COMPONENT development)
