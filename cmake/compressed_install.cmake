@@ -1,15 +1,15 @@
-# namari_install_compressed(<target> DESTINATION <dir> FILES <files...>)
+# namari_compress(<target> <variable> FILES <files...>)
 #
-# Installs each file gzip-compressed, as <file>.gz, the way Debian wants manual pages and
-# changelogs; <target>, part of the default build, makes the compressed copies beside the files.
-# Where gzip is not found the files are installed as they are.
+# Sets <variable> to the files to install in place of <files>: each gzip-compressed, as <file>.gz,
+# the way Debian wants manual pages and changelogs; <target>, part of the default build, makes the
+# compressed copies beside the files. Where gzip is not found the files are given as they are.
 include_guard(GLOBAL)
 
-function(namari_install_compressed target)
-  cmake_parse_arguments(ARG "" "DESTINATION" "FILES" ${ARGN})
+function(namari_compress target variable)
+  cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
   find_program(NAMARI_GZIP gzip)
   if(NOT NAMARI_GZIP)
-    install(FILES ${ARG_FILES} DESTINATION ${ARG_DESTINATION})
+    set(${variable} ${ARG_FILES} PARENT_SCOPE)
     return()
   endif()
   # -n leaves out the name and time stamp, so the same file always gives the same bytes; -k keeps
@@ -22,5 +22,5 @@ function(namari_install_compressed target)
     COMMENT "Compressing ${target}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${compressed})
-  install(FILES ${compressed} DESTINATION ${ARG_DESTINATION})
+  set(${variable} ${compressed} PARENT_SCOPE)
 endfunction()

@@ -51,8 +51,8 @@ else()
   configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in
                  ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  namari_install_compressed(namari_changelog DESTINATION ${CMAKE_INSTALL_DOCDIR}
-                            FILES ${PROJECT_BINARY_DIR}/packaging/changelog)
+  namari_compress(namari_changelog changelog FILES ${PROJECT_BINARY_DIR}/packaging/changelog)
+  install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 set(CPACK_PACKAGE_NAME namari)
