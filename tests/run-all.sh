@@ -37,13 +37,19 @@ have() {
 stage "release build and tests (g++)"
 cmake --workflow --preset release
 
-if have "Debian package" dpkg-shlibdeps lintian; then
-  stage "Debian package, checked by lintian"
-  # Only the package made now is checked, not one left from an earlier version.
+if have "Debian packages" dpkg-shlibdeps lintian; then
+  stage "Debian packages, checked by lintian"
+  # Only the packages made now are checked, not ones left from an earlier version.
   rm -f build/release/packages/*.deb
   cpack --preset deb
+  debs=(build/release/packages/*.deb)
+  printf '%s\n' "${debs[@]}"
+  if ((${#debs[@]} != 3)); then
+    echo "run-all: cpack made ${#debs[@]} packages, not libnamari1, libnamari-dev and namari" >&2
+    exit 1
+  fi
   # Any error or warning fails; informational tags are not printed.
-  lintian --fail-on error,warning build/release/packages/*.deb
+  lintian --fail-on error,warning "${debs[@]}"
 fi
 
 if have "sanitizers and fuzzers" clang++; then
