@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary stage and builds the programs in examples/ against it, as their
+# users would, then runs them:
+#   - examples/c/convert.c with pkg-config, on the shared library and, with --static, linked whole;
+#   - examples/cmake with find_package(namari 1.1 CONFIG): its stream filter, on the shared and on
+#     the static library, must give namari-utf8's output;
+#   - examples/python/namari_ctypes.py on the staged libnamari.so.1.
+# It also checks that no text file of the stage names the source or build directory, and that
+# README.md quotes each of those example files verbatim.
+#
+#   tests/consumers.sh <build-dir>
+#
+# Exits 77 (CTest: skipped) when cc, pkg-config or python3 is missing, except under CI=true.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$(pwd -P)
+build_dir=$(cd "${1:?usage: tests/consumers.sh <build-dir>}" && pwd -P)
+
+for tool in cc pkg-config python3 readelf; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "consumers: $tool is not installed" >&2
+    [[ ${CI:-} == true ]] && exit 1
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+stage=$work/stage
+cmake --install "$build_dir" --prefix "$stage" >/dev/null
+pkgconfig_dir=$(dirname "$(find "$stage" -name namari.pc)")
+libdir=$(dirname "$pkgconfig_dir")
+
+fail() {
+  echo "consumers: $*" >&2
+  exit 1
+}
+
+# expect <name> <expected-file> <command...>: the command's standard output is the file's bytes.
+expect() {
+  local name=$1 expected=$2
+  shift 2
+  "$@" >"$work/out" || fail "$name: exit status $?"
+  cmp -s "$expected" "$work/out" || fail "$name: wrong output: $(od -An -c "$work/out" | head -3)"
+  echo "consumers: $name: ok"
+}
+
+# needs <file> <yes|no>: whether the program loads libnamari.so.1.
+needs() {
+  local file=$1 wanted=$2 found=no
+  readelf -d "$file" | grep 'NEEDED.*libnamari\.so\.1' >/dev/null && found=yes
+  [[ $found == "$wanted" ]] || fail "$(basename "$file"): loads libnamari.so.1: $found"
+}
+
+leaks=$(grep -rIlF -e "$source_dir" -e "$build_dir" "$stage" || true)
+[[ -z $leaks ]] || fail "the installed files name the build machine's directories: $leaks"
+echo "consumers: no installed text file names $source_dir or $build_dir"
+
+printf 'うちは、ほいてええちや。\n' >"$work/sentence"
+warnings=(-std=c99 -Wall -Wextra -Wpedantic -Werror)
+
+export PKG_CONFIG_PATH=$pkgconfig_dir
+# shellcheck disable=SC2046  # pkg-config's output is meant to be split into words
+cc "${warnings[@]}" examples/c/convert.c $(pkg-config --cflags --libs namari) -o "$work/convert"
+needs "$work/convert" yes
+expect "pkg-config, shared" "$work/sentence" env LD_LIBRARY_PATH="$libdir" "$work/convert"
+# shellcheck disable=SC2046
+cc -static "${warnings[@]}" examples/c/convert.c $(pkg-config --cflags --libs --static namari) \
+  -o "$work/convert-static"
+expect "pkg-config --static" "$work/sentence" "$work/convert-static"
+
+generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build_dir/CMakeCache.txt")
+cmake -S examples/cmake -B "$work/cmake" -G "$generator" -DCMAKE_PREFIX_PATH="$stage" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="${warnings[*]}" >/dev/null
+cmake --build "$work/cmake" >/dev/null
+needs "$work/cmake/filter" yes
+needs "$work/cmake/filter-static" no
+# Enough text for many reads of the filter's block, converted by the installed namari-utf8.
+for _ in {1..40}; do cat examples/letter.txt; done >"$work/letters"
+"$stage/bin/namari-utf8" <"$work/letters" >"$work/letters-converted"
+expect "find_package, namari::namari" "$work/letters-converted" \
+  env LD_LIBRARY_PATH="$libdir" "$work/cmake/filter" <"$work/letters"
+expect "find_package, namari::namari_static" "$work/letters-converted" \
+  "$work/cmake/filter-static" <"$work/letters"
+
+expect "python ctypes" "$work/sentence" \
+  env LD_LIBRARY_PATH="$libdir" PYTHONIOENCODING=utf-8 python3 examples/python/namari_ctypes.py
+
+# The README shows these files as they are, each in a fenced block of its language.
+python3 - README.md c:examples/c/convert.c cmake:examples/cmake/CMakeLists.txt \
+  python:examples/python/namari_ctypes.py <<'EOF'
+import sys
+
+readme = open(sys.argv[1], encoding="utf-8").read()
+for example in sys.argv[2:]:
+    language, path = example.split(":", 1)
+    block = "```" + language + "\n" + open(path, encoding="utf-8").read() + "```\n"
+    if block not in readme:
+        sys.exit(f"consumers: README.md does not quote {path} as it is")
+EOF
+echo "consumers: README.md quotes the examples as they are"
