@@ -1,18 +1,23 @@
 # The end-to-end tests once more, against the Windows build run under wine (label e2e-wine):
 #
 #   cmake --workflow --preset mingw
-#   cmake --preset release -DNAMARI_WINDOWS_EXE=build/mingw/filter/namari.exe
+#   cmake --preset release -DNAMARI_WINDOWS_EXE=build/mingw/filter/namari.exe \
+#                          -DNAMARI_WINDOWS_ZIP=build/mingw/packages/namari-<version>-win64.zip
 #   cmake --build --preset release && ctest --preset wine
 #
 # The native test program drives namari.exe through wine, with the same byte-exact expectations
 # as for the native program; the cases that need the host's terminal, signals, resource limits or
-# a directory as input skip themselves there. wine runs in a prefix inside this build, booted before
+# a directory as input skip themselves there. With the zip, a C program is cross-built against the
+# namari.dll, import library and headers in it and run under wine too. wine runs in a prefix inside this build, booted before
 # the tests (about ten seconds when it is new) and stopped after them, so nothing is left running.
 # It needs no display and no standard input.
 
 set(NAMARI_WINDOWS_EXE "" CACHE FILEPATH
     "namari.exe of the mingw build; when set, the end-to-end tests also run it and the \
 namari-utf8.exe beside it under wine")
+set(NAMARI_WINDOWS_ZIP "" CACHE FILEPATH
+    "The zip of the mingw build; when set, a C program built against the library in it runs under \
+wine among the end-to-end tests (needs NAMARI_WINDOWS_EXE)")
 
 if(NAMARI_BUILD_TESTS AND NAMARI_WINDOWS_EXE)
   find_program(NAMARI_WINE_LOADER wine REQUIRED)
@@ -42,4 +47,14 @@ if(NAMARI_BUILD_TESTS AND NAMARI_WINDOWS_EXE)
   set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine LABELS e2e-wine)
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine LABELS e2e-wine)
   set_tests_properties(wine.e2e PROPERTIES FIXTURES_REQUIRED wine LABELS e2e-wine)
+
+  if(NAMARI_WINDOWS_ZIP)
+    find_program(NAMARI_MINGW_CC x86_64-w64-mingw32-gcc-posix REQUIRED)
+    list(JOIN NAMARI_LIBRARY_FUNCTIONS , functions)
+    add_test(NAME wine.library
+             COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY ${wine_env}
+                     bash ${PROJECT_SOURCE_DIR}/tests/windows_consumer.sh ${NAMARI_WINDOWS_ZIP}
+                     ${NAMARI_MINGW_CC} ${NAMARI_WINE_LOADER} ${functions})
+    set_tests_properties(wine.library PROPERTIES FIXTURES_REQUIRED wine LABELS e2e-wine)
+  endif()
 endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds namari and runs every test: the release build (unit, end-to-end and fuzz-replay tests,
-# manual page lint), the Debian package checked by lintian, the same tests under AddressSanitizer
+# manual page lint, the examples built against an installed tree), the Debian packages checked by
+# lintian, the same tests under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the fuzzers for a bounded time, the format and static-analysis
 # checks, and the Windows build under wine.
 #
@@ -66,8 +67,11 @@ fi
 
 if have "Windows build under wine" x86_64-w64-mingw32-g++-posix wine; then
   stage "Windows build (MinGW-w64) and end-to-end tests under wine"
+  rm -f build/mingw/packages/*.zip
   cmake --workflow --preset mingw
-  cmake --preset release -DNAMARI_WINDOWS_EXE="$PWD/build/mingw/filter/namari.exe" >/dev/null
+  zips=(build/mingw/packages/*.zip)
+  cmake --preset release -DNAMARI_WINDOWS_EXE="$PWD/build/mingw/filter/namari.exe" \
+    -DNAMARI_WINDOWS_ZIP="$PWD/${zips[0]}" >/dev/null
   cmake --build --preset release
   ctest --preset wine
 fi
