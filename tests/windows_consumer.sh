@@ -31,7 +31,8 @@ objdump=${cc%-gcc*}-objdump
 "$objdump" -p "$folder/namari.dll" >"$work/dll"
 exported=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^\t\[ *[0-9]*\] //p' "$work/dll" | sort)
 expected=$(tr , '\n' <<<"$functions" | sort)
-[[ $exported == "$expected" ]] || fail "namari.dll exports: $(echo $exported), not: $(echo $expected)"
+[[ $exported == "$expected" ]] ||
+  fail "namari.dll exports: $(tr '\n' ' ' <<<"$exported"), not: $(tr '\n' ' ' <<<"$expected")"
 # libstdc++, libgcc and winpthread are linked in, so namari.dll can be copied alone.
 imported=$(sed -n 's/^\tDLL Name: //p' "$work/dll" | tr '[:upper:]' '[:lower:]' | sort | tr '\n' ' ')
 [[ $imported == "kernel32.dll msvcrt.dll " ]] || fail "namari.dll needs: $imported"
