@@ -132,8 +132,7 @@ size_t namari_phrase_count(void) { return namari::kPhraseCount; }
 
 int namari_phrase_at(namari_encoding encoding, size_t index, namari_phrase *phrase) {
   namari::TextEncoding textEncoding{};
-  if (!::textEncoding(encoding, textEncoding) || phrase == nullptr ||
-      index >= namari::kPhraseCount)
+  if (!::textEncoding(encoding, textEncoding) || phrase == nullptr || index >= namari::kPhraseCount)
     return failInt(EINVAL);
   const namari::PhraseEntry &entry = namari::dictionary(textEncoding)[index];
   *phrase = {entry.key.data(), entry.key.size(), entry.replacement.data(),

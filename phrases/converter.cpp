@@ -264,8 +264,7 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
       // all fail, so the run is passed on without them, as far as the room and the decided text
       // go.
       const std::size_t room = visitor.room();
-      const char *const limit =
-          room < static_cast<std::size_t>(stop - input) ? input + room : stop;
+      const char *const limit = room < static_cast<std::size_t>(stop - input) ? input + room : stop;
       const char *run = input;
       while (run < limit && static_cast<unsigned char>(*run) < 0x80)
         ++run;
@@ -340,9 +339,7 @@ struct PhraseFinder {
     return std::numeric_limits<std::size_t>::max();
   }
   static bool copy(const char * /*from*/, std::size_t /*count*/) noexcept { return true; }
-  static bool copyCharacter(const char * /*from*/, std::size_t /*width*/) noexcept {
-    return true;
-  }
+  static bool copyCharacter(const char * /*from*/, std::size_t /*width*/) noexcept { return true; }
   bool replace(const PhraseEntry &entry) noexcept {
     found = &entry;
     return false;
