@@ -9,6 +9,8 @@
 #include <new>
 
 struct namari_stream {
+  explicit namari_stream(namari::TextEncoding encoding) noexcept : text(encoding) {}
+
   namari::TextStream text;
 };
 
@@ -74,7 +76,7 @@ namari_stream *namari_stream_new(namari_encoding encoding) {
     errno = EINVAL;
     return nullptr;
   }
-  auto *stream = new (std::nothrow) namari_stream{namari::TextStream(textEncoding)};
+  auto *const stream = new (std::nothrow) namari_stream(textEncoding);
   if (stream == nullptr)
     errno = ENOMEM;
   return stream;
