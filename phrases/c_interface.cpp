@@ -5,8 +5,12 @@
 #include "text.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
+
+static_assert(std::is_trivially_destructible_v<namari::TextStream>);
 
 struct namari_stream {
   explicit namari_stream(namari::TextEncoding encoding) noexcept : text(encoding) {}
@@ -76,10 +80,13 @@ namari_stream *namari_stream_new(namari_encoding encoding) {
     errno = EINVAL;
     return nullptr;
   }
-  auto *const stream = new (std::nothrow) namari_stream(textEncoding);
-  if (stream == nullptr)
+  // malloc rather than new: the library then needs the C library alone at run time, no C++ one.
+  void *const memory = std::malloc(sizeof(namari_stream));
+  if (memory == nullptr) {
     errno = ENOMEM;
-  return stream;
+    return nullptr;
+  }
+  return new (memory) namari_stream(textEncoding);
 }
 
 size_t namari_stream_convert(namari_stream *stream, const char **in, size_t *in_left, char **out,
@@ -112,7 +119,12 @@ void namari_stream_reset(namari_stream *stream) {
     stream->text.reset();
 }
 
-void namari_stream_free(namari_stream *stream) { delete stream; }
+void namari_stream_free(namari_stream *stream) {
+  if (stream == nullptr)
+    return;
+  stream->~namari_stream();
+  std::free(stream);
+}
 
 int namari_next_match(namari_encoding encoding, const char *text, size_t size, size_t from,
                       namari_match *match) {
