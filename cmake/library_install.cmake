@@ -34,9 +34,8 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/namari-config.cmake
         DESTINATION ${cmake_package_dir} COMPONENT development)
 
 # namari.pc finds the prefix from its own place (pkg-config's ${pcfiledir}), unless the library
-# directory was given as an absolute path. The static library is C++ inside: a program linked by
-# the C compiler also needs the C++ runtime, which is what the C++ compiler links beyond the C
-# compiler's own libraries.
+# directory was given as an absolute path. It has no Libs.private: the library needs nothing but
+# the C library, so a program that links it statically needs nothing more.
 set(pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR} OR IS_ABSOLUTE ${CMAKE_INSTALL_INCLUDEDIR})
   set(NAMARI_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
@@ -48,11 +47,6 @@ else()
   set(NAMARI_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
   set(NAMARI_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
 endif()
-set(cxx_runtime ${CMAKE_CXX_IMPLICIT_LINK_LIBRARIES})
-list(REMOVE_ITEM cxx_runtime ${CMAKE_C_IMPLICIT_LINK_LIBRARIES})
-list(REMOVE_DUPLICATES cxx_runtime)
-list(TRANSFORM cxx_runtime PREPEND -l)
-list(JOIN cxx_runtime " " NAMARI_PC_LIBS_PRIVATE)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/namari.pc.in ${PROJECT_BINARY_DIR}/packaging/namari.pc
                @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/namari.pc DESTINATION ${pkgconfig_dir}
