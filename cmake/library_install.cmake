@@ -33,21 +33,39 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/namari-config.cmake
               ${PROJECT_BINARY_DIR}/packaging/namari-config-version.cmake
         DESTINATION ${cmake_package_dir} COMPONENT development)
 
-# namari.pc finds the prefix from its own place (pkg-config's ${pcfiledir}), unless the library
-# directory was given as an absolute path. It has no Libs.private: the library needs nothing but
-# the C library, so a program that links it statically needs nothing more.
+# namari.pc finds the prefix from its own place (pkg-config's ${pcfiledir}), so that a tree
+# installed under any prefix, staged with DESTDIR or unpacked from the zip works where it lands.
+# Under the prefix /usr, as in the Debian packages, it names /usr instead: pkg-config leaves out
+# -I/usr/include and -L of the system's library directory only when they are written so, and
+# such an -L before a program's own would change which libraries its other -l options find. So
+# the file is chosen at install time, when the prefix is known. Where the library directory was
+# given as an absolute path, the file names it.
+#
+# It has no Libs.private: the library needs nothing but the C library, so a program that links
+# it statically needs nothing more.
 set(pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+set(pc_dir ${PROJECT_BINARY_DIR}/packaging/pkgconfig)
 if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR} OR IS_ABSOLUTE ${CMAKE_INSTALL_INCLUDEDIR})
   set(NAMARI_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
   set(NAMARI_PC_LIBDIR ${CMAKE_INSTALL_FULL_LIBDIR})
   set(NAMARI_PC_INCLUDEDIR ${CMAKE_INSTALL_FULL_INCLUDEDIR})
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/namari.pc.in ${pc_dir}/namari.pc @ONLY)
+  install(FILES ${pc_dir}/namari.pc DESTINATION ${pkgconfig_dir} COMPONENT development)
 else()
-  string(REGEX REPLACE "[^/]+" ".." up ${pkgconfig_dir})
-  set(NAMARI_PC_PREFIX "\${pcfiledir}/${up}")
   set(NAMARI_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
   set(NAMARI_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+  string(REGEX REPLACE "[^/]+" ".." up ${pkgconfig_dir})
+  set(NAMARI_PC_PREFIX "\${pcfiledir}/${up}")
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/namari.pc.in ${pc_dir}/relocatable/namari.pc
+                 @ONLY)
+  set(NAMARI_PC_PREFIX /usr)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/namari.pc.in ${pc_dir}/usr/namari.pc @ONLY)
+  install(CODE "
+    if(CMAKE_INSTALL_PREFIX MATCHES \"^/usr/?$\")
+      set(namari_pc \"${pc_dir}/usr/namari.pc\")
+    else()
+      set(namari_pc \"${pc_dir}/relocatable/namari.pc\")
+    endif()
+    file(INSTALL \"\${namari_pc}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${pkgconfig_dir}\")"
+    COMPONENT development)
 endif()
-configure_file(${PROJECT_SOURCE_DIR}/packaging/namari.pc.in ${PROJECT_BINARY_DIR}/packaging/namari.pc
-               @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/packaging/namari.pc DESTINATION ${pkgconfig_dir}
-        COMPONENT development)
