@@ -16,6 +16,22 @@ install(TARGETS namari_shared namari_static EXPORT namari-targets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
                 NAMELINK_COMPONENT development
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+# `cmake --install --strip`, and so the packages, strip the programs and the shared library; the
+# static library loses its debug information too, as Debian's own packages do it, which also
+# names the directories of the build.
+if(CMAKE_STRIP)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      set(libdir \"${CMAKE_INSTALL_LIBDIR}\")
+      if(NOT IS_ABSOLUTE \"\${libdir}\")
+        set(libdir \"\${CMAKE_INSTALL_PREFIX}/\${libdir}\")
+      endif()
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+                      \"\$ENV{DESTDIR}\${libdir}/$<TARGET_FILE_NAME:namari_static>\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()"
+    COMPONENT development)
+endif()
 # Every public header, namari.h and the C++ wrapper over it alike.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/namari DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         COMPONENT development FILES_MATCHING PATTERN "*.h" PATTERN "*.hpp")

@@ -5,8 +5,8 @@
 #   - examples/cmake with find_package(namari 1.1 CONFIG): its stream filter, on the shared and on
 #     the static library, must give namari-utf8's output;
 #   - examples/python/namari_ctypes.py on the staged libnamari.so.1.
-# It also checks that no text file of the stage names the source or build directory, and that
-# README.md quotes each of those example files verbatim.
+# It also checks that no file of the stage, stripped as the packages are, names the source or
+# build directory, and that README.md quotes each of those example files verbatim.
 #
 #   tests/consumers.sh <build-dir>
 #
@@ -27,7 +27,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 stage=$work/stage
-cmake --install "$build_dir" --prefix "$stage" >/dev/null
+cmake --install "$build_dir" --prefix "$stage" --strip >/dev/null
 pkgconfig_dir=$(dirname "$(find "$stage" -name namari.pc)")
 libdir=$(dirname "$pkgconfig_dir")
 
@@ -52,9 +52,9 @@ needs() {
   [[ $found == "$wanted" ]] || fail "$(basename "$file"): loads libnamari.so.1: $found"
 }
 
-leaks=$(grep -rIlF -e "$source_dir" -e "$build_dir" "$stage" || true)
+leaks=$(grep -rlF -e "$source_dir" -e "$build_dir" "$stage" || true)
 [[ -z $leaks ]] || fail "the installed files name the build machine's directories: $leaks"
-echo "consumers: no installed text file names $source_dir or $build_dir"
+echo "consumers: no installed file names $source_dir or $build_dir"
 
 printf 'うちは、ほいてええちや。\n' >"$work/sentence"
 warnings=(-std=c99 -Wall -Wextra -Wpedantic -Werror)
