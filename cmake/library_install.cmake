@@ -7,8 +7,9 @@
 #                find_package(namari 1.1 CONFIG): namari::namari, namari::namari_static) and
 #                pkgconfig/namari.pc
 #
-# Every file refers to the others by paths relative to itself, so an installed tree can be moved,
-# staged or unpacked anywhere and still names no directory of the machine that built it.
+# Every file refers to the others by paths relative to itself (but for namari.pc under /usr, see
+# below), so an installed tree can be moved, staged or unpacked anywhere, and names no directory of
+# the machine that built it.
 include(CMakePackageConfigHelpers)
 
 install(TARGETS namari_shared namari_static EXPORT namari-targets

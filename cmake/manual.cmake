@@ -34,6 +34,7 @@ foreach(page IN LISTS NAMARI_MANUALS)
 endforeach()
 
 if(NOT WIN32)
+  set(library_page)
   foreach(section component IN ZIP_LISTS manual_sections manual_section_components)
     set(pages ${manuals})
     list(FILTER pages INCLUDE REGEX "\\.${section}$")

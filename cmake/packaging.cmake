@@ -104,7 +104,7 @@ each converted line, ended by CR LF, on standard output.
 namari-utf8 reads UTF-8 text from files or standard input, as cat does, and
 writes every byte that is not part of a replaced phrase exactly as it came.")
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS library)
-# Read by CPack, not here: see the file.
+# Read by CPack as it makes the packages: it lets each Debian package have its own synopsis.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_project_config.cmake)
 
 if(WIN32)
