@@ -8,9 +8,9 @@
 # The native test program drives namari.exe through wine, with the same byte-exact expectations
 # as for the native program; the cases that need the host's terminal, signals, resource limits or
 # a directory as input skip themselves there. With the zip, a C program is cross-built against the
-# namari.dll, import library and headers in it and run under wine too. wine runs in a prefix inside this build, booted before
-# the tests (about ten seconds when it is new) and stopped after them, so nothing is left running.
-# It needs no display and no standard input.
+# namari.dll, import library and headers in it and run under wine too. wine runs in a prefix inside
+# this build, booted before the tests (about ten seconds when it is new) and stopped after them,
+# so nothing is left running. It needs no display and no standard input.
 
 set(NAMARI_WINDOWS_EXE "" CACHE FILEPATH
     "namari.exe of the mingw build; when set, the end-to-end tests also run it and the \

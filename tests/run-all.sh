@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds namari and runs every test: the release build (unit, end-to-end and fuzz-replay tests,
 # manual page lint, the examples built against an installed tree), the Debian packages checked by
-# lintian, the same tests under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the fuzzers for a bounded time, the format and static-analysis
-# checks, and the Windows build under wine.
+# lintian, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers for a
+# bounded time, the format and static-analysis checks, and the Windows build and its library under
+# wine.
 #
 # A stage whose tools are missing is skipped with a note saying what to install, except under CI
 # (CI=true), where a missing tool fails the run. NAMARI_FUZZ_SECONDS sets each fuzzer's time.
