@@ -34,7 +34,8 @@ expected=$(tr , '\n' <<<"$functions" | sort)
 [[ $exported == "$expected" ]] ||
   fail "namari.dll exports: $(tr '\n' ' ' <<<"$exported"), not: $(tr '\n' ' ' <<<"$expected")"
 # libstdc++, libgcc and winpthread are linked in, so namari.dll can be copied alone.
-imported=$(sed -n 's/^\tDLL Name: //p' "$work/dll" | tr '[:upper:]' '[:lower:]' | sort | tr '\n' ' ')
+imported=$(sed -n 's/^\tDLL Name: //p' "$work/dll" | tr '[:upper:]' '[:lower:]' | sort |
+  tr '\n' ' ')
 [[ $imported == "kernel32.dll msvcrt.dll " ]] || fail "namari.dll needs: $imported"
 
 "$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror -I"$folder/include" examples/c/convert.c \
