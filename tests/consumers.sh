@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary stage and builds the programs in examples/ against it, as their
 # users would, then runs them:
-#   - examples/c/convert.c with pkg-config, on the shared library and, with --static, linked whole;
+#   - examples/c/convert.c with pkg-config, on the shared library and, with --static, linked whole,
+#     and the same in C++ through the installed namari.hpp;
 #   - examples/cmake with find_package(namari 1.1 CONFIG): its stream filter, on the shared and on
 #     the static library, must give namari-utf8's output;
 #   - examples/python/namari_ctypes.py on the staged libnamari.so.1.
@@ -10,13 +11,13 @@
 #
 #   tests/consumers.sh <build-dir>
 #
-# Exits 77 (CTest: skipped) when cc, pkg-config or python3 is missing, except under CI=true.
+# Exits 77 (CTest: skipped) when a tool it needs is missing, except under CI=true.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd -P)
 build_dir=$(cd "${1:?usage: tests/consumers.sh <build-dir>}" && pwd -P)
 
-for tool in cc pkg-config python3 readelf; do
+for tool in cc c++ pkg-config python3 readelf; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "consumers: $tool is not installed" >&2
     [[ ${CI:-} == true ]] && exit 1
@@ -68,6 +69,17 @@ expect "pkg-config, shared" "$work/sentence" env LD_LIBRARY_PATH="$libdir" "$wor
 cc -static "${warnings[@]}" examples/c/convert.c $(pkg-config --cflags --libs --static namari) \
   -o "$work/convert-static"
 expect "pkg-config --static" "$work/sentence" "$work/convert-static"
+cat >"$work/convert.cpp" <<'EOF'
+#include <namari/namari.hpp>
+
+#include <iostream>
+
+int main() { std::cout << namari::convert("わたしは、それでいいです。\n"); }
+EOF
+# shellcheck disable=SC2046
+c++ -std=c++17 "${warnings[@]:1}" "$work/convert.cpp" $(pkg-config --cflags --libs namari) \
+  -o "$work/convert-cpp"
+expect "pkg-config, C++" "$work/sentence" env LD_LIBRARY_PATH="$libdir" "$work/convert-cpp"
 
 generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build_dir/CMakeCache.txt")
 cmake -S examples/cmake -B "$work/cmake" -G "$generator" -DCMAKE_PREFIX_PATH="$stage" \
