@@ -58,16 +58,17 @@ leaks=$(grep -rlF -e "$source_dir" -e "$build_dir" "$stage" || true)
 echo "consumers: no installed file names $source_dir or $build_dir"
 
 printf 'うちは、ほいてええちや。\n' >"$work/sentence"
-warnings=(-std=c99 -Wall -Wextra -Wpedantic -Werror)
+warnings=(-Wall -Wextra -Wpedantic -Werror)
 
 export PKG_CONFIG_PATH=$pkgconfig_dir
 # shellcheck disable=SC2046  # pkg-config's output is meant to be split into words
-cc "${warnings[@]}" examples/c/convert.c $(pkg-config --cflags --libs namari) -o "$work/convert"
+cc -std=c99 "${warnings[@]}" examples/c/convert.c $(pkg-config --cflags --libs namari) \
+  -o "$work/convert"
 needs "$work/convert" yes
 expect "pkg-config, shared" "$work/sentence" env LD_LIBRARY_PATH="$libdir" "$work/convert"
 # shellcheck disable=SC2046
-cc -static "${warnings[@]}" examples/c/convert.c $(pkg-config --cflags --libs --static namari) \
-  -o "$work/convert-static"
+cc -static -std=c99 "${warnings[@]}" examples/c/convert.c \
+  $(pkg-config --cflags --libs --static namari) -o "$work/convert-static"
 expect "pkg-config --static" "$work/sentence" "$work/convert-static"
 cat >"$work/convert.cpp" <<'EOF'
 #include <namari/namari.hpp>
@@ -77,13 +78,13 @@ cat >"$work/convert.cpp" <<'EOF'
 int main() { std::cout << namari::convert("わたしは、それでいいです。\n"); }
 EOF
 # shellcheck disable=SC2046
-c++ -std=c++17 "${warnings[@]:1}" "$work/convert.cpp" $(pkg-config --cflags --libs namari) \
+c++ -std=c++17 "${warnings[@]}" "$work/convert.cpp" $(pkg-config --cflags --libs namari) \
   -o "$work/convert-cpp"
 expect "pkg-config, C++" "$work/sentence" env LD_LIBRARY_PATH="$libdir" "$work/convert-cpp"
 
 generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build_dir/CMakeCache.txt")
 cmake -S examples/cmake -B "$work/cmake" -G "$generator" -DCMAKE_PREFIX_PATH="$stage" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="${warnings[*]}" >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="-std=c99 ${warnings[*]}" >/dev/null
 cmake --build "$work/cmake" >/dev/null
 needs "$work/cmake/filter" yes
 needs "$work/cmake/filter-static" no
