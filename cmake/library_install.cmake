@@ -58,8 +58,14 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/namari-config.cmake
 # the file is chosen at install time, when the prefix is known. Where the library directory was
 # given as an absolute path, the file names it.
 #
-# It has no Libs.private: the library needs nothing but the C library, so a program that links
-# it statically needs nothing more.
+# Its Libs.private is the C++ runtime, what the C++ compiler links beyond the C compiler's own
+# libraries: the static library is C++ inside, and where exceptions unwind through tables, as on
+# Windows, its code refers to the runtime's personality routine even though nothing in it throws.
+set(cxx_runtime ${CMAKE_CXX_IMPLICIT_LINK_LIBRARIES})
+list(REMOVE_ITEM cxx_runtime ${CMAKE_C_IMPLICIT_LINK_LIBRARIES})
+list(REMOVE_DUPLICATES cxx_runtime)
+list(TRANSFORM cxx_runtime PREPEND -l)
+list(JOIN cxx_runtime " " NAMARI_PC_LIBS_PRIVATE)
 set(pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 set(pc_dir ${PROJECT_BINARY_DIR}/packaging/pkgconfig)
 if(IS_ABSOLUTE ${CMAKE_INSTALL_LIBDIR} OR IS_ABSOLUTE ${CMAKE_INSTALL_INCLUDEDIR})

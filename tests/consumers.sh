@@ -37,6 +37,14 @@ fail() {
   exit 1
 }
 
+# quietly <command...>: its output only when it fails.
+quietly() {
+  "$@" >"$work/log" 2>&1 || {
+    cat "$work/log" >&2
+    fail "$* failed"
+  }
+}
+
 # expect <name> <expected-file> <command...>: the command's standard output is the file's bytes.
 expect() {
   local name=$1 expected=$2
@@ -83,9 +91,9 @@ c++ -std=c++17 "${warnings[@]}" "$work/convert.cpp" $(pkg-config --cflags --libs
 expect "pkg-config, C++" "$work/sentence" env LD_LIBRARY_PATH="$libdir" "$work/convert-cpp"
 
 generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build_dir/CMakeCache.txt")
-cmake -S examples/cmake -B "$work/cmake" -G "$generator" -DCMAKE_PREFIX_PATH="$stage" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="-std=c99 ${warnings[*]}" >/dev/null
-cmake --build "$work/cmake" >/dev/null
+quietly cmake -S examples/cmake -B "$work/cmake" -G "$generator" -DCMAKE_PREFIX_PATH="$stage" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="-std=c99 ${warnings[*]}"
+quietly cmake --build "$work/cmake"
 needs "$work/cmake/filter" yes
 needs "$work/cmake/filter-static" no
 # Enough text for many reads of the filter's block, converted by the installed namari-utf8.
