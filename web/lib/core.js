@@ -31,8 +31,14 @@ const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
 const loneSurrogate = /[\uD800-\uDFFF]/u;
 const loneSurrogates = /[\uD800-\uDFFF]/gu;
 
-/** Called once by the entry module with the instantiated module. */
-export function start(instance) {
+// Makes a string of UTF-16 bytes in [start, end) of the module's memory. Entries may offer a faster
+// one than TextDecoder's (Node's Buffer copies them as they are).
+let utf16 = (buffer, start, end) => utf16Decoder.decode(new Uint8Array(buffer, start, end - start));
+const utf16Decoder = new TextDecoder('utf-16le', { ignoreBOM: true });
+
+/** Called once by the entry module with the instantiated module, and a faster utf16 if it has one. */
+export function start(instance, fasterUtf16) {
+  if (fasterUtf16) utf16 = fasterUtf16;
   wasm = instance.exports;
   memory = wasm.memory;
   heap = new Uint8Array(memory.buffer);
@@ -56,17 +62,26 @@ function noMemory(size) {
   return new RangeError(`namari: not enough memory for ${size} bytes of text`);
 }
 
-/** Makes the scratch buffer hold at least size bytes; throws RangeError when memory cannot grow. */
-function reserve(size) {
+/**
+ * Makes the scratch buffer hold at least size bytes, of which the first `keep` stay as they are.
+ * Throws RangeError when the memory cannot grow; the module goes on working all the same.
+ */
+function reserve(size, keep = 0) {
   if (size <= scratchSize) return;
   if (size > ERROR) throw noMemory(size);
-  // Freed first, so that the allocator can extend the same block in place.
-  wasm.free(scratch);
-  scratchSize = 0;
   // Rounded up to whole pages, so that slowly growing texts do not reallocate every time.
   const rounded = Math.min(Math.ceil(size / 65536) * 65536, ERROR);
-  scratch = wasm.malloc(rounded) >>> 0;
-  if (scratch === 0) throw noMemory(size);
+  if (keep > 0) {
+    const grown = wasm.realloc(scratch, rounded) >>> 0;
+    if (grown === 0) throw noMemory(size);
+    scratch = grown;
+  } else {
+    // Freed first, so that the allocator can extend the same block in place.
+    wasm.free(scratch);
+    scratchSize = 0;
+    scratch = wasm.malloc(rounded) >>> 0;
+    if (scratch === 0) throw noMemory(size);
+  }
   scratchSize = rounded;
 }
 
@@ -106,10 +121,21 @@ function encode(text, at, wellFormed) {
   return position - at + encoder.encodeInto(text.slice(from), heapNow.subarray(position, end)).written;
 }
 
-/** The string of the bytes [start, end) written by encode(), or converted from them. */
-function decode(start, end, wellFormed) {
+/**
+ * The string of the bytes [offset, offset + size) of the scratch buffer, written by encode() or
+ * converted from such bytes; room for 2 * size bytes more must follow them.
+ */
+function decode(offset, size, wellFormed) {
+  if (!wellFormed) return decodeSurrogates(scratch + offset, scratch + offset + size);
+  // UTF-16 units are 2 bytes, aligned.
+  const out = (scratch + offset + size + 1) & ~1;
+  const units = wasm.namari_web_utf16(scratch + offset, size, out) >>> 0;
+  return utf16(memory.buffer, out, out + 2 * units);
+}
+
+/** decode() for text that holds lone surrogates, which UTF-16 decoders would replace. */
+function decodeSurrogates(start, end) {
   const heapNow = bytes();
-  if (wellFormed) return decoder.decode(heapNow.subarray(start, end));
   let text = '';
   let from = start;
   for (let at = heapNow.indexOf(0xed, start); at !== -1 && at + 2 < end; at = heapNow.indexOf(0xed, at + 1)) {
@@ -124,19 +150,27 @@ function decode(start, end, wellFormed) {
 }
 
 /**
- * Converts the size bytes at the start of the scratch buffer into the rest of it. Returns the
- * output's offset and length, or the length alone in `needed` when the rest was too small.
+ * Converts the size bytes at the start of the scratch buffer into the bytes after them, growing
+ * the buffer when they do not fit, and returns the length of the conversion. `extra` bytes per
+ * byte of output are kept free after it.
  */
-function convertScratch(encoding, size) {
-  const out = scratch + size;
-  const length = wasm.namari_convert(encoding, scratch, size, out, scratchSize - size) >>> 0;
-  if (length === ERROR) throw new Error('namari: the module refused the conversion');
-  return length <= scratchSize - size ? { out, length } : { needed: length };
-}
-
-/** Room for text of `size` bytes and, most often, its conversion: text seldom grows by half. */
+/** Room for the conversion of size bytes most of the time. */
 function roomFor(size) {
   return size + Math.ceil(size / 2) + 256;
+}
+
+function convertScratch(encoding, size, extra) {
+  // Text seldom grows by half, and when it does the conversion is done again with the room it told.
+  reserve(size + roomFor(size) * (1 + extra), size);
+  const convertOnce = () => wasm.namari_convert(encoding, scratch, size, scratch + size, scratchSize - size) >>> 0;
+  let length = convertOnce();
+  if (length === ERROR) throw new Error('namari: the module refused the conversion');
+  if (length > scratchSize - size) {
+    reserve(size + length, size);
+    length = convertOnce();
+  }
+  reserve(size + length * (1 + extra) + 2, size + length);
+  return length;
 }
 
 /**
@@ -147,14 +181,9 @@ export function convert(text) {
   checkString(text, 'convert');
   if (text.length === 0) return '';
   const wellFormed = isWellFormed(text);
-  let room = roomFor(text.length * 3);
-  for (;;) {
-    reserve(room);
-    const size = encode(text, scratch, wellFormed);
-    const done = convertScratch(UTF8, size);
-    if (done.needed === undefined) return decode(done.out, done.out + done.length, wellFormed);
-    room = text.length * 3 + done.needed;
-  }
+  reserve(text.length * 3);
+  const size = encode(text, scratch, wellFormed);
+  return decode(size, convertScratch(UTF8, size, 2), wellFormed);
 }
 
 /** Where the phrases that convert() replaces are in text, in its own UTF-16 units. */
@@ -215,14 +244,11 @@ export function convertBytes(input, encoding = 'utf-8') {
     throw new TypeError(`namari: unknown encoding ${JSON.stringify(String(encoding))}; use 'utf-8' or 'shift_jis'`);
   const size = input.length;
   if (size === 0) return new Uint8Array(0);
-  let room = roomFor(size);
-  for (;;) {
-    reserve(room);
-    bytes().set(input, scratch);
-    const done = convertScratch(code, size);
-    if (done.needed === undefined) return bytes().slice(done.out, done.out + done.length);
-    room = size + done.needed;
-  }
+  // The room is asked for before the input is copied, so that a text too large costs nothing.
+  reserve(size + roomFor(size));
+  bytes().set(input, scratch);
+  const length = convertScratch(code, size, 0);
+  return bytes().slice(scratch + size, scratch + size + length);
 }
 
 /** The dictionary: [phrase, dialect phrase] pairs, in code point order of the phrases. */
@@ -254,7 +280,7 @@ const streams = new FinalizationRegistry((state) => wasm.namari_stream_free(stat
 export class ConverterStream extends TransformStream {
   constructor() {
     // The namari_stream, and a high surrogate that may yet pair with the next chunk's first unit.
-    const state = { stream: 0, high: '', carry: [] };
+    const state = { stream: 0, high: '', carry: [], wellFormed: true };
     super({
       transform(chunk, controller) {
         checkString(chunk, 'ConverterStream');
@@ -295,10 +321,13 @@ function feed(state, text) {
     state.stream = wasm.namari_stream_new(UTF8) >>> 0;
     if (state.stream === 0) throw noMemory(0);
   }
-  const wellFormed = text === null || isWellFormed(text);
+  // Lone surrogates fed once may come out in any later call, from the bytes the stream holds.
+  if (text !== null && !isWellFormed(text)) state.wellFormed = false;
   const inputSize = text === null ? 0 : text.length * 3;
-  reserve(inputSize + roomFor(inputSize));
-  const size = text === null ? 0 : encode(text, scratch, wellFormed);
+  const room = roomFor(inputSize);
+  // The input, then the output and its UTF-16 form.
+  reserve(inputSize + 3 * room + 2);
+  const size = text === null ? 0 : encode(text, scratch, state.wellFormed);
   // namari_stream_convert's *in, *in_left, *out, *out_left.
   const args = new Uint32Array(memory.buffer, slots, 4);
   args[0] = text === null ? 0 : scratch;
@@ -308,12 +337,12 @@ function feed(state, text) {
     const out = scratch + size;
     bytes().set(state.carry, out);
     args[2] = out + state.carry.length;
-    args[3] = scratchSize - size - state.carry.length;
+    args[3] = room - state.carry.length;
     const result = wasm.namari_stream_convert(state.stream, slots, slots + 4, slots + 8, slots + 12) >>> 0;
     const end = args[2];
     const whole = wholeCharacters(out, end);
     state.carry = Array.from(bytes().subarray(whole, end));
-    output += decode(out, whole, false);
+    output += decode(size, whole - out, state.wellFormed);
     // The only failure left with these arguments is E2BIG: out of room, so go on from where it stopped.
     if (result !== ERROR) return output;
   }
@@ -351,11 +380,10 @@ export function convertElement(root) {
   if (type !== 1 && type !== 9 && type !== 11)
     throw new TypeError(`namari: convertElement takes an element, not ${describe(root)}`);
   const changed = [];
-  let leftAlone = false;
-  for (let node = root; node && node.nodeType === 1; node = node.parentNode) leftAlone ||= isLeftAlone(node);
-  let node = leftAlone ? null : root;
-  while (node !== null) {
-    const descend = node === root || (node.nodeType === 1 && !isLeftAlone(node));
+  for (let node = root; node?.nodeType === 1; node = node.parentNode) if (isLeftAlone(node)) return { restore() {} };
+  const stack = [root];
+  while (stack.length > 0) {
+    const node = stack.pop();
     if (node.nodeType === 3) {
       const before = node.data;
       const after = convert(before);
@@ -363,18 +391,14 @@ export function convertElement(root) {
         node.data = after;
         changed.push({ node, before, after });
       }
+    } else if (node === root || (node.nodeType === 1 && !isLeftAlone(node))) {
+      const children = node.childNodes;
+      for (let i = children.length - 1; i >= 0; --i) stack.push(children[i]);
     }
-    node = nextNode(node, root, descend);
   }
   return {
     restore() {
       for (const { node: text, before, after } of changed.splice(0)) if (text.data === after) text.data = before;
     },
   };
-}
-
-function nextNode(node, root, descend) {
-  if (descend && node.firstChild) return node.firstChild;
-  for (; node !== root; node = node.parentNode) if (node.nextSibling) return node.nextSibling;
-  return null;
 }

@@ -1,6 +1,6 @@
 // The phrases of a JavaScript string, found by the library in its UTF-8 form and placed in the
 // string's own UTF-16 units, many per call so that a long text costs few crossings into the module.
-#include "matches.h"
+#include "namari_web.h"
 
 #include <stdint.h>
 
