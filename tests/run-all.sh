@@ -60,8 +60,13 @@ wasi_libcxx() {
 
 if have "WebAssembly build and npm package" clang wasm-ld node npm && wasi_libcxx; then
   stage "WebAssembly module, npm package and their tests (clang wasm32-wasi, node)"
-  # The tests' own packages, from the lockfile; the package itself has no dependencies.
-  (cd web && npm ci --no-audit --no-fund --loglevel=error)
+  # The tests' own packages, from the lockfiles (the page's browser tests have their own); the
+  # package itself has no dependencies.
+  for dir in web web/site; do
+    if [[ -f $dir/package-lock.json ]]; then
+      (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+  done
   # The package's conversion of the real text is compared with namari-utf8 of the release build.
   NAMARI_UTF8=$PWD/build/release/filter/namari-utf8 cmake --workflow --preset wasm
 fi

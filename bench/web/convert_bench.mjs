@@ -77,40 +77,47 @@ function measureNative() {
   return best;
 }
 
-/** A trie of code points from phrases(): at each position the longest key that begins there. */
+/**
+ * A trie of code points from phrases(): at each position the longest key that begins there;
+ * text between replacements is copied in slices.
+ */
 function makeTrieConverter() {
   const trie = new Map();
   for (const [from, to] of phrases()) {
     let node = trie;
     for (const character of from) {
-      if (!node.has(character)) node.set(character, new Map());
-      node = node.get(character);
+      const code = character.codePointAt(0);
+      if (!node.has(code)) node.set(code, new Map());
+      node = node.get(code);
     }
     node.replacement = to;
   }
   return (input) => {
-    const characters = Array.from(input);
-    let output = '';
-    for (let i = 0; i < characters.length; ) {
+    const pieces = [];
+    let copied = 0;
+    for (let i = 0; i < input.length; ) {
       let node = trie;
       let found;
       let end = i;
-      for (let j = i; j < characters.length; ++j) {
-        node = node.get(characters[j]);
+      for (let j = i; j < input.length; ) {
+        const code = input.codePointAt(j);
+        node = node.get(code);
         if (node === undefined) break;
+        j += code > 0xffff ? 2 : 1;
         if (node.replacement !== undefined) {
           found = node.replacement;
-          end = j + 1;
+          end = j;
         }
       }
       if (found === undefined) {
-        output += characters[i++];
+        i += input.codePointAt(i) > 0xffff ? 2 : 1;
       } else {
-        output += found;
-        i = end;
+        pieces.push(input.slice(copied, i), found);
+        copied = i = end;
       }
     }
-    return output;
+    pieces.push(input.slice(copied));
+    return pieces.join('');
   };
 }
 

@@ -31,10 +31,16 @@ const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
 const loneSurrogate = /[\uD800-\uDFFF]/u;
 const loneSurrogates = /[\uD800-\uDFFF]/gu;
 
-// Makes a string of UTF-16 bytes in [start, end) of the module's memory. Entries may offer a faster
-// one than TextDecoder's (Node's Buffer copies them as they are).
-let utf16 = (buffer, start, end) => utf16Decoder.decode(new Uint8Array(buffer, start, end - start));
-const utf16Decoder = new TextDecoder('utf-16le', { ignoreBOM: true });
+// Makes a string of the UTF-16 units at [start, start + 2 * units) of the module's memory, lone
+// surrogates included. String.fromCharCode over pieces of the units is faster in browsers than
+// TextDecoder, which would also replace lone surrogates; an entry may offer a faster one still.
+let utf16 = (buffer, start, units) => {
+  const codes = new Uint16Array(buffer, start, units);
+  const pieces = [];
+  // Each piece is an argument list, whose length engines limit.
+  for (let at = 0; at < units; at += 16384) pieces.push(String.fromCharCode.apply(null, codes.subarray(at, at + 16384)));
+  return pieces.join('');
+};
 
 /** Called once by the entry module with the instantiated module, and a faster utf16 if it has one. */
 export function start(instance, fasterUtf16) {
@@ -123,30 +129,12 @@ function encode(text, at, wellFormed) {
 
 /**
  * The string of the bytes [offset, offset + size) of the scratch buffer, written by encode() or
- * converted from such bytes; room for 2 * size bytes more must follow them.
+ * converted from such bytes; room for 2 * size + 1 bytes more must follow them.
  */
-function decode(offset, size, wellFormed) {
-  if (!wellFormed) return decodeSurrogates(scratch + offset, scratch + offset + size);
+function decode(offset, size) {
   // UTF-16 units are 2 bytes, aligned.
   const out = (scratch + offset + size + 1) & ~1;
-  const units = wasm.namari_web_utf16(scratch + offset, size, out) >>> 0;
-  return utf16(memory.buffer, out, out + 2 * units);
-}
-
-/** decode() for text that holds lone surrogates, which UTF-16 decoders would replace. */
-function decodeSurrogates(start, end) {
-  const heapNow = bytes();
-  let text = '';
-  let from = start;
-  for (let at = heapNow.indexOf(0xed, start); at !== -1 && at + 2 < end; at = heapNow.indexOf(0xed, at + 1)) {
-    // ED followed by A0-BF is a surrogate; in well-formed UTF-8 only 80-9F follow ED.
-    if (heapNow[at + 1] < 0xa0) continue;
-    text += decoder.decode(heapNow.subarray(from, at));
-    text += String.fromCharCode(0xd000 | ((heapNow[at + 1] & 0x3f) << 6) | (heapNow[at + 2] & 0x3f));
-    from = at + 3;
-    at += 2;
-  }
-  return text + decoder.decode(heapNow.subarray(from, end));
+  return utf16(memory.buffer, out, wasm.namari_web_utf16(scratch + offset, size, out) >>> 0);
 }
 
 /**
@@ -183,7 +171,7 @@ export function convert(text) {
   const wellFormed = isWellFormed(text);
   reserve(text.length * 3);
   const size = encode(text, scratch, wellFormed);
-  return decode(size, convertScratch(UTF8, size, 2), wellFormed);
+  return decode(size, convertScratch(UTF8, size, 2));
 }
 
 /** Where the phrases that convert() replaces are in text, in its own UTF-16 units. */
@@ -280,7 +268,7 @@ const streams = new FinalizationRegistry((state) => wasm.namari_stream_free(stat
 export class ConverterStream extends TransformStream {
   constructor() {
     // The namari_stream, and a high surrogate that may yet pair with the next chunk's first unit.
-    const state = { stream: 0, high: '', carry: [], wellFormed: true };
+    const state = { stream: 0, high: '', carry: [] };
     super({
       transform(chunk, controller) {
         checkString(chunk, 'ConverterStream');
@@ -321,13 +309,11 @@ function feed(state, text) {
     state.stream = wasm.namari_stream_new(UTF8) >>> 0;
     if (state.stream === 0) throw noMemory(0);
   }
-  // Lone surrogates fed once may come out in any later call, from the bytes the stream holds.
-  if (text !== null && !isWellFormed(text)) state.wellFormed = false;
   const inputSize = text === null ? 0 : text.length * 3;
   const room = roomFor(inputSize);
   // The input, then the output and its UTF-16 form.
   reserve(inputSize + 3 * room + 2);
-  const size = text === null ? 0 : encode(text, scratch, state.wellFormed);
+  const size = text === null ? 0 : encode(text, scratch, isWellFormed(text));
   // namari_stream_convert's *in, *in_left, *out, *out_left.
   const args = new Uint32Array(memory.buffer, slots, 4);
   args[0] = text === null ? 0 : scratch;
@@ -342,7 +328,7 @@ function feed(state, text) {
     const end = args[2];
     const whole = wholeCharacters(out, end);
     state.carry = Array.from(bytes().subarray(whole, end));
-    output += decode(size, whole - out, state.wellFormed);
+    output += decode(size, whole - out);
     // The only failure left with these arguments is E2BIG: out of room, so go on from where it stopped.
     if (result !== ERROR) return output;
   }

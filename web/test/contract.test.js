@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { describe, it } from 'node:test';
+import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
 import { convert, convertBytes, matches, phrases, version } from 'namari';
 
@@ -48,9 +49,16 @@ const conversions = [
 
 const encoder = new TextEncoder();
 
+// The package's functions as browsers get them: without the faster string making of the Node entry.
+const portable = await import('../lib/core.js?portable');
+portable.start((await WebAssembly.instantiate(await readFile(new URL('../lib/namari.wasm', import.meta.url)))).instance);
+
 describe('convert', () => {
   for (const [name, text, expected] of conversions) {
-    it(name, () => assert.equal(convert(text), expected));
+    it(name, () => {
+      assert.equal(convert(text), expected);
+      assert.equal(portable.convert(text), expected, 'as in browsers');
+    });
   }
 
   it('gives the same again after a longer text has grown its buffers', () => {
@@ -62,6 +70,7 @@ describe('convert', () => {
   it('converts a text that grows more than its buffers guess', () => {
     const text = 'ったし'.repeat(20_000);
     assert.equal(convert(text), 'ったことじゃしするし'.repeat(20_000));
+    assert.equal(portable.convert(text), 'ったことじゃしするし'.repeat(20_000));
   });
 });
 
@@ -150,7 +159,6 @@ describe('the dictionary and the version', () => {
   });
 
   it('version is the library version', async () => {
-    const { readFile } = await import('node:fs/promises');
     const header = await readFile(new URL('../../include/namari/namari.h', import.meta.url), 'utf8');
     assert.equal(version, header.match(/#define NAMARI_VERSION "(.*)"/)[1]);
     const pkg = JSON.parse(await readFile(new URL('../package.json', import.meta.url), 'utf8'));
