@@ -137,16 +137,16 @@ function decode(offset, size) {
   return utf16(memory.buffer, out, wasm.namari_web_utf16(scratch + offset, size, out) >>> 0);
 }
 
-/**
- * Converts the size bytes at the start of the scratch buffer into the bytes after them, growing
- * the buffer when they do not fit, and returns the length of the conversion. `extra` bytes per
- * byte of output are kept free after it.
- */
 /** Room for the conversion of size bytes most of the time. */
 function roomFor(size) {
   return size + Math.ceil(size / 2) + 256;
 }
 
+/**
+ * Converts the size bytes at the start of the scratch buffer into the bytes after them, growing
+ * the buffer when they do not fit, and returns the length of the conversion. `extra` bytes per
+ * byte of output are kept free after it.
+ */
 function convertScratch(encoding, size, extra) {
   // Text seldom grows by half, and when it does the conversion is done again with the room it told.
   reserve(size + roomFor(size) * (1 + extra), size);

@@ -14,6 +14,11 @@ static uint32_t utf16Units(const unsigned char *text, size_t size) {
   return units;
 }
 
+// The JavaScript side reads these as 32-bit words.
+_Static_assert(sizeof(namari_web_position) == 8, "a position is 2 words");
+_Static_assert(sizeof(namari_web_match) == 16, "a match is 4 words");
+_Static_assert(sizeof(namari_phrase) == 16, "a phrase is 4 words");
+
 size_t namari_web_matches(const char *text, size_t size, namari_web_position *from,
                           namari_web_match *matches, size_t capacity) {
   const unsigned char *bytes = (const unsigned char *)text;
