@@ -92,13 +92,16 @@ describe('the npm package', () => {
     run(process.execPath, [vite, 'build'], project);
     const assets = readdirSync(join(project, 'dist/assets'));
     assert.ok(assets.some((name) => name.endsWith('.wasm')), assets.join(', '));
-    // The browser entry, in Node with a fetch that serves the bundle's files, as a server would.
-    const output = node(project, `
-      import { readFile } from 'node:fs/promises';
-      globalThis.fetch = async (url) =>
-        new Response(await readFile(new URL(url)), { headers: { 'content-type': 'application/wasm' } });
-      await import('./dist/main.js');
-      console.log(globalThis.converted);`);
-    assert.equal(output, 'うちじゃ');
+    // The browser entry, in Node with a fetch that serves the bundle's files as a server would:
+    // with the type that lets the module compile as it arrives, and with one that does not.
+    for (const type of ['application/wasm', 'application/octet-stream']) {
+      const output = node(project, `
+        import { readFile } from 'node:fs/promises';
+        globalThis.fetch = async (url) =>
+          new Response(await readFile(new URL(url)), { headers: { 'content-type': '${type}' } });
+        await import('./dist/main.js');
+        console.log(globalThis.converted);`);
+      assert.equal(output, 'うちじゃ', type);
+    }
   });
 });
