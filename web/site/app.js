@@ -76,9 +76,13 @@ const say = (key, ...args) => {
 // and anything the text box would normalise come out exactly as the library converts them.
 let openedFile = null;
 
-// Lines are grouped into blocks of about this many UTF-16 units, each laid out only when scrolled
-// into view, so an update of a long text costs no more layout than the part on screen.
+// The output is cut at line ends into blocks of about this many UTF-16 units. A block off screen
+// is neither laid out (content-visibility) nor given its marks until it comes near the screen, so
+// an update of a long text costs about what the part on screen costs.
 const kBlockLength = 2048;
+const lazyBlocks = 'ContentVisibilityAutoStateChangeEvent' in window;
+// Each block's share of the text: [start, end) and the found matches in it.
+const blockParts = new WeakMap();
 
 // Builds the output from the text and its matches with text nodes only: user text never goes
 // through HTML parsing. One mark is a tab stop and the arrow keys move between the others, so a
@@ -86,58 +90,83 @@ const kBlockLength = 2048;
 function render() {
   const text = input.value;
   const found = matches(text);
+  const converted = lazyBlocks ? convert(text) : '';
   const blocks = document.createDocumentFragment();
-  let block = document.createElement('div');
-  let blockStart = 0;
   // A block ends only at a line end, and phrases never span lines: no mark is ever cut in two.
-  const appendText = (from, to) => {
-    while (from < to) {
-      const end = text.indexOf('\n', Math.max(from, blockStart + kBlockLength));
-      if (end < 0 || end >= to) {
-        block.append(text.slice(from, to));
-        return;
-      }
-      block.append(text.slice(from, end + 1));
-      blocks.append(block);
-      block = document.createElement('div');
-      blockStart = from = end + 1;
+  // `shift` is how much longer the conversion is than the text up to `start`.
+  for (let start = 0, next = 0, shift = 0; start < text.length || !blocks.firstChild; ) {
+    const lineEnd = text.indexOf('\n', start + kBlockLength);
+    const end = lineEnd < 0 ? text.length : lineEnd + 1;
+    let after = next;
+    let blockShift = shift;
+    for (; after < found.length && found[after].index < end; after += 1) {
+      blockShift += found[after].replacement.length - found[after].length;
     }
-  };
-  let last = 0;
-  for (const { index, length, original, replacement } of found) {
-    appendText(last, index);
-    const mark = document.createElement('mark');
-    mark.textContent = replacement;
-    mark.dataset.original = original;
-    mark.setAttribute('aria-label', `${replacement} (${say('original', original)})`);
-    mark.tabIndex = -1;
-    block.append(mark);
-    last = index + length;
+    const block = document.createElement('div');
+    blockParts.set(block, { text, start, end, found: found.slice(next, after) });
+    if (!blocks.firstChild || !lazyBlocks) fillBlock(block);
+    else block.textContent = converted.slice(start + shift, end + blockShift);
+    blocks.append(block);
+    [start, next, shift] = [end, after, blockShift];
   }
-  appendText(last, text.length);
-  blocks.append(block);
   const first = blocks.querySelector('mark');
   if (first) first.tabIndex = 0;
   output.replaceChildren(blocks);
   summary.textContent = text ? say('replaced', found.length) : '';
 }
 
+// Gives a block its marks, once.
+function fillBlock(block) {
+  const part = blockParts.get(block);
+  if (!part || part.filled) return;
+  part.filled = true;
+  const { text, start, end, found } = part;
+  const fragment = document.createDocumentFragment();
+  let last = start;
+  for (const { index, length, original, replacement } of found) {
+    if (index > last) fragment.append(text.slice(last, index));
+    const mark = document.createElement('mark');
+    mark.textContent = replacement;
+    mark.dataset.original = original;
+    mark.setAttribute('aria-label', `${replacement} (${say('original', original)})`);
+    mark.tabIndex = -1;
+    fragment.append(mark);
+    last = index + length;
+  }
+  if (end > last) fragment.append(text.slice(last, end));
+  block.replaceChildren(fragment);
+}
+
+// The first or last mark from `block` on, in the given direction, filling blocks as it goes.
+function markFrom(block, forward) {
+  for (; block; block = forward ? block.nextElementSibling : block.previousElementSibling) {
+    fillBlock(block);
+    const mark = forward ? block.firstElementChild : block.lastElementChild;
+    if (mark) return mark;
+  }
+  return null;
+}
+
 function moveAmongMarks(event) {
-  const marks = output.getElementsByTagName('mark');
-  const current = Array.prototype.indexOf.call(marks, document.activeElement);
-  if (current < 0) return;
-  const target = {
-    ArrowRight: current + 1,
-    ArrowDown: current + 1,
-    ArrowLeft: current - 1,
-    ArrowUp: current - 1,
-    Home: 0,
-    End: marks.length - 1,
+  const current = focusedMark();
+  if (!current) return;
+  const block = current.parentElement;
+  const sibling = (forward) =>
+    (forward ? current.nextElementSibling : current.previousElementSibling) ??
+    markFrom(forward ? block.nextElementSibling : block.previousElementSibling, forward);
+  const move = {
+    ArrowRight: () => sibling(true),
+    ArrowDown: () => sibling(true),
+    ArrowLeft: () => sibling(false),
+    ArrowUp: () => sibling(false),
+    Home: () => markFrom(output.firstElementChild, true),
+    End: () => markFrom(output.lastElementChild, false),
   }[event.key];
-  if (target === undefined) return;
+  if (!move) return;
   event.preventDefault();
-  const next = marks[Math.max(0, Math.min(marks.length - 1, target))];
-  marks[current].tabIndex = -1;
+  const next = move();
+  if (!next) return;
+  current.tabIndex = -1;
   next.tabIndex = 0;
   next.focus();
 }
@@ -284,6 +313,14 @@ output.addEventListener('mouseover', (event) => {
 output.addEventListener('mouseout', () => placeTooltip(focusedMark()));
 output.addEventListener('focusin', () => placeTooltip(focusedMark()));
 output.addEventListener('scroll', () => placeTooltip(tooltipMark));
+// The event does not bubble; capture sees it for every block.
+output.addEventListener(
+  'contentvisibilityautostatechange',
+  (event) => {
+    if (!event.skipped) fillBlock(event.target);
+  },
+  { capture: true },
+);
 copyButton.addEventListener('click', copyResult);
 fileInput.addEventListener('change', () => openFile(fileInput.files[0]));
 saveButton.addEventListener('click', saveFile);
