@@ -1,8 +1,16 @@
 // convertElement and restore on a document parsed by linkedom.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { parseHTML } from 'linkedom';
 import { convertElement } from 'namari';
+
+// linkedom comes from web/'s devDependencies (npm ci); without them the tests are skipped, except
+// in CI.
+let parseHTML;
+try {
+  ({ parseHTML } = await import('linkedom'));
+} catch (error) {
+  if (process.env.CI === 'true') throw error;
+}
 
 const page = `<!doctype html><html lang="ja"><head><title>わたしです</title>
 <style>.です { content: "です"; }</style></head><body>
@@ -22,7 +30,7 @@ function text(document, id) {
   return document.getElementById(id).textContent;
 }
 
-describe('convertElement', () => {
+describe('convertElement', { skip: !parseHTML && 'no linkedom: run npm ci in web/' }, () => {
   it('converts the text of a subtree and leaves code, editable text and translate="no" alone', () => {
     const { document } = parseHTML(page);
     const before = document.documentElement.outerHTML;
