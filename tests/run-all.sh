@@ -62,6 +62,8 @@ if have "WebAssembly build and npm package" clang wasm-ld node npm && wasi_libcx
   stage "WebAssembly module, npm package and their tests (clang wasm32-wasi, node)"
   # The tests' own packages, from the lockfile; the package itself has no dependencies.
   (cd web && npm ci --no-audit --no-fund --loglevel=error)
+  # The page's browser tests drive chromium with playwright-core, from web/site's own lockfile.
+  (cd web/site && npm ci --no-audit --no-fund --loglevel=error)
   # The package's conversion of the real text is compared with namari-utf8 of the release build.
   NAMARI_UTF8=$PWD/build/release/filter/namari-utf8 cmake --workflow --preset wasm
 fi

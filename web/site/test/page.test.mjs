@@ -281,16 +281,20 @@ test('the dictionary lists every phrase, and its search filters both columns', a
       list.filter((row) => !row.hidden).map((row) => [...row.cells].map((c) => c.textContent)),
     );
   assert.deepEqual(await visible(), all);
-  for (const query of ['わたし', 'ちったあ', 'です。', 'zzz']) {
+  // Rows: the query, then how many phrases hold it in the standard and in the dialect column.
+  for (const [query, inStandard, inDialect] of [
+    ['わたし', 1, 0],
+    ['ちったあ', 0, 3],
+    ['だ', 14, 2],
+    ['zzz', 0, 0],
+  ]) {
+    assert.equal(all.filter(([key]) => key.includes(query)).length, inStandard, query);
+    assert.equal(all.filter(([, value]) => value.includes(query)).length, inDialect, query);
     await page.locator('#search').fill(query);
     const expected = all.filter(([key, value]) => key.includes(query) || value.includes(query));
     assert.deepEqual(await visible(), expected, query);
     assert.match(await page.locator('#dictionary-count').textContent(), new RegExp(expected.length));
   }
-  assert.ok(
-    all.some(([key]) => key.includes('ちったあ')) === false,
-    '"ちったあ" is found in the dialect column only',
-  );
   await page.locator('#search').fill('');
   assert.equal((await visible()).length, all.length);
 });
