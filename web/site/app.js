@@ -263,7 +263,7 @@ function filterDictionary() {
   const query = search.value.trim();
   let shown = 0;
   for (const row of phraseRows.rows) {
-    row.hidden = query !== '' && !row.textContent.includes(query);
+    row.hidden = query !== '' && ![...row.cells].some((cell) => cell.textContent.includes(query));
     if (!row.hidden) shown += 1;
   }
   dictionaryCount.textContent = say('shown', shown, phraseRows.rows.length);

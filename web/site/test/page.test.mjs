@@ -287,6 +287,8 @@ test('the dictionary lists every phrase, and its search filters both columns', a
     ['ちったあ', 0, 3],
     ['だ', 14, 2],
     ['zzz', 0, 0],
+    // The end of one column's text and the start of the other's: in no phrase.
+    ['あほばか', 0, 0],
   ]) {
     assert.equal(all.filter(([key]) => key.includes(query)).length, inStandard, query);
     assert.equal(all.filter(([, value]) => value.includes(query)).length, inDialect, query);
