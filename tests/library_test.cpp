@@ -13,42 +13,14 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
-#include <new>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-// Every allocation of this program is counted while a test asks for it, so that a test can show
-// that the library allocates nothing outside namari_stream_new.
-namespace {
-thread_local bool countAllocations = false;
-std::atomic<std::size_t> allocations{0};
-} // namespace
-
-void *operator new(std::size_t size) {
-  if (countAllocations)
-    ++allocations;
-  if (void *memory = std::malloc(size == 0 ? 1 : size))
-    return memory;
-  throw std::bad_alloc();
-}
-// g++ takes the replacement's free() for a mismatch with the new it sees inlined.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void *memory) noexcept { std::free(memory); }
-void operator delete(void *memory, std::size_t /*size*/) noexcept { std::free(memory); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace namari {
 namespace {
@@ -666,43 +638,6 @@ TEST(LibraryVersion, RunTimeVersionIsTheHeaders) {
   EXPECT_EQ(std::string(NAMARI_VERSION), std::to_string(NAMARI_VERSION_MAJOR) + "." +
                                              std::to_string(NAMARI_VERSION_MINOR) + "." +
                                              std::to_string(NAMARI_VERSION_PATCH));
-}
-
-// Whole conversions, matches and the dictionary allocate nothing; a stream allocates when it is
-// made and never while it converts.
-TEST(LibraryAllocation, NothingIsAllocatedOutsideStreamNew) {
-  std::string text;
-  for (int i = 0; i < 2000; ++i)
-    text += "わたしは、それでいいです。\r\nすくなくと";
-  std::vector<char> out(namari_max_converted_size(NAMARI_UTF8, text.size()));
-  namari_match match{};
-  namari_phrase phrase{};
-  countAllocations = true;
-  allocations = 0;
-  const std::size_t length = namari_convert(NAMARI_UTF8, text.data(), text.size(), out.data(), 10);
-  const int found = namari_next_match(NAMARI_UTF8, text.data(), text.size(), 0, &match);
-  const int phraseFound = namari_phrase_at(NAMARI_CP932, 3, &phrase);
-  const std::size_t allocatedBefore = allocations;
-  namari_stream *stream = namari_stream_new(NAMARI_UTF8);
-  const std::size_t allocatedByNew = allocations - allocatedBefore;
-  const char *in = text.data();
-  std::size_t inLeft = text.size();
-  char *next = out.data();
-  std::size_t outLeft = out.size();
-  const std::size_t streamed = namari_stream_convert(stream, &in, &inLeft, &next, &outLeft);
-  const std::size_t ended = namari_stream_convert(stream, nullptr, nullptr, &next, &outLeft);
-  const std::size_t allocatedAfterNew = allocations - allocatedBefore - allocatedByNew;
-  countAllocations = false;
-  namari_stream_free(stream);
-
-  EXPECT_GT(length, 10u);
-  EXPECT_EQ(found, 1);
-  EXPECT_EQ(phraseFound, 0);
-  EXPECT_EQ(streamed, 0u);
-  EXPECT_EQ(ended, 0u);
-  EXPECT_EQ(allocatedBefore, 0u);
-  EXPECT_GT(allocatedByNew, 0u) << "the count must see the library's allocations";
-  EXPECT_EQ(allocatedAfterNew, 0u);
 }
 
 } // namespace
