@@ -1,10 +1,11 @@
 // namari: rewrites Shift_JIS lines on standard input into the dialect, one line at a time, and
 // writes each converted line with the line end CR LF on standard output.
 #include "buffer_sizes.h"
-#include "converter.h"
 #include "line_reader.h"
 #include "output.h"
 #include "platform.h"
+
+#include <namari/namari.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,13 +26,15 @@ int fail(const char *what, int error) {
   return 1;
 }
 
-/// Output buffer size that holds the conversion of a line of \p lineLength bytes and its line end,
-/// which replaces the terminator.
-constexpr std::size_t roomFor(std::size_t lineLength) {
-  return namari::maxConvertedSize(lineLength) + sizeof kLineEnd - 1;
+/// Output buffer size that holds the conversion of a line of \p lineLength bytes and its line end.
+std::size_t roomFor(std::size_t lineLength) {
+  const std::size_t converted = namari_max_converted_size(NAMARI_CP932, lineLength);
+  if (converted == NAMARI_ERROR)
+    throw std::bad_alloc();
+  return converted + sizeof kLineEnd;
 }
 
-/// The output line buffer. convertLine writes every byte before anything reads it, so the buffer
+/// The output line buffer. The conversion writes every byte before anything reads it, so the buffer
 /// is left uninitialised: a long line then costs the memory its conversion is written into, not the
 /// worst case that the buffer is sized for.
 class OutputLine {
@@ -78,11 +81,15 @@ int run() {
   try {
     namari::LineStatus status;
     while ((status = reader.readLine(line)) == namari::LineStatus::kLine) {
-      converted.makeRoom(line.size() - 1);
-      // The capacity leaves one byte spare past the terminator, so the line end can take the
-      // terminator's place and the line goes out with it in a single write.
+      // A 0x00 byte ends the line's conversion, and what follows it is dropped: namari's own
+      // rule, where the library would take the byte for text.
+      const std::size_t lineLength = std::strlen(line.data());
+      converted.makeRoom(lineLength);
+      // The line needs no line end of its own: it holds no LF, and every CR was dropped. The
+      // capacity leaves room for the line end, so the line goes out with it in a single write.
       const std::size_t length =
-          namari::convertLine(line.data(), converted.data(), converted.size() - 1);
+          namari_convert(NAMARI_CP932, line.data(), lineLength, converted.data(),
+                         converted.size() - sizeof kLineEnd);
       std::memcpy(converted.data() + length, kLineEnd, sizeof kLineEnd);
       if (!output.write(converted.data(), length + sizeof kLineEnd))
         return fail("write error", output.error());

@@ -1,40 +1,41 @@
 #include "utf8_filter.h"
 
 #include "buffer_sizes.h"
-#include "converter.h"
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace namari {
 
 namespace {
 
-// What of a line may wait for the next read, plus one read. The output buffer holds the conversion
-// of all of it, line ends included (they pass one for one), so one read never needs a second
-// write to make room.
-constexpr std::size_t kInputSize = kUtf8Lookahead - 1 + kUtf8ReadSize;
-constexpr std::size_t kOutputSize = maxUtf8ConvertedSize(kInputSize);
+/// Room for the conversion of one read and of what waits in the stream before it: the stream then
+/// always takes a whole read, and one read never needs a second write to make room.
+const std::size_t kOutputSize =
+    namari_max_converted_size(NAMARI_UTF8, kUtf8ReadSize + NAMARI_STREAM_MAX_HELD);
 
 } // namespace
 
 Utf8Filter::Utf8Filter(WriteFn write, void *context, bool lineByLine)
     : write_(write), writeContext_(context), lineByLine_(lineByLine),
-      in_(std::make_unique_for_overwrite<char[]>(kInputSize)),
-      out_(std::make_unique_for_overwrite<char[]>(kOutputSize)) {}
+      stream_(namari_stream_new(NAMARI_UTF8)),
+      in_(std::make_unique_for_overwrite<char[]>(kUtf8ReadSize)),
+      out_(std::make_unique_for_overwrite<char[]>(kOutputSize)) {
+  if (!stream_)
+    throw std::bad_alloc();
+}
 
 Utf8Filter::Status Utf8Filter::convert(ReadFn read, void *context) {
   if (writeFailed_)
     return Status::kWriteError;
-  std::size_t waiting = 0; // the start of the last line, in_[0, waiting), not converted yet
   for (;;) {
-    const long count = read(context, in_.get() + waiting, kInputSize - waiting);
+    const long count = read(context, in_.get(), kUtf8ReadSize);
     if (count <= 0) {
       const int readError = count < 0 ? errno : 0;
       // The end of the input ends its last line; so does a failed read, and what was read of
       // that line still goes out.
-      convertText(in_.get(), waiting, true);
-      if (!flush())
+      if (!feed(nullptr, 0) || !flush())
         return Status::kWriteError;
       if (readError != 0) {
         error_ = readError;
@@ -42,37 +43,40 @@ Utf8Filter::Status Utf8Filter::convert(ReadFn read, void *context) {
       }
       return Status::kEnd;
     }
-    waiting = convertLines(waiting + static_cast<std::size_t>(count));
-    if (writeFailed_ || !flush())
+    if (!convertRead(static_cast<std::size_t>(count)) || !flush())
       return Status::kWriteError;
   }
 }
 
-std::size_t Utf8Filter::convertLines(std::size_t size) {
-  const char *line = in_.get();
-  const char *const end = line + size;
-  while (const auto *lf = static_cast<const char *>(
-             std::memchr(line, '\n', static_cast<std::size_t>(end - line)))) {
-    const char *textEnd = lf != line && lf[-1] == '\r' ? lf - 1 : lf;
-    convertText(line, static_cast<std::size_t>(textEnd - line), true);
-    const auto lineEnd = static_cast<std::size_t>(lf + 1 - textEnd);
-    std::memcpy(out_.get() + held_, textEnd, lineEnd);
-    held_ += lineEnd;
-    line = lf + 1;
-    if (lineByLine_ && !flush())
-      return 0;
+bool Utf8Filter::convertRead(std::size_t size) {
+  const char *text = in_.get();
+  const char *const end = text + size;
+  if (lineByLine_) {
+    while (const auto *lf = static_cast<const char *>(
+               std::memchr(text, '\n', static_cast<std::size_t>(end - text)))) {
+      if (!feed(text, static_cast<std::size_t>(lf + 1 - text)) || !flush())
+        return false;
+      text = lf + 1;
+    }
   }
-  const std::size_t read = convertText(line, static_cast<std::size_t>(end - line), false);
-  const auto rest = static_cast<std::size_t>(end - line) - read;
-  std::memmove(in_.get(), line + read, rest);
-  return rest;
+  return feed(text, static_cast<std::size_t>(end - text));
 }
 
-std::size_t Utf8Filter::convertText(const char *text, std::size_t size, bool lineEnds) {
-  const Utf8Conversion done =
-      convertUtf8(text, size, lineEnds, out_.get() + held_, kOutputSize - held_);
-  held_ += done.written;
-  return done.read;
+bool Utf8Filter::feed(const char *text, std::size_t size) {
+  // The output buffer holds the conversion of a whole read and what waited before it, so the
+  // stream takes all of it at once; should it ever run out of room, what it holds goes out first.
+  for (;;) {
+    char *out = out_.get() + held_;
+    std::size_t room = kOutputSize - held_;
+    const std::size_t result =
+        text == nullptr ? namari_stream_convert(stream_.get(), nullptr, nullptr, &out, &room)
+                        : namari_stream_convert(stream_.get(), &text, &size, &out, &room);
+    held_ = kOutputSize - room;
+    if (result != NAMARI_ERROR)
+      return true;
+    if (!flush())
+      return false;
+  }
 }
 
 bool Utf8Filter::flush() {

@@ -4,13 +4,16 @@
 // it came in. Every other byte, NUL, 0x1A and a CR elsewhere included, is text. The end of an input
 // ends its last line, which gets no line end unless it had one: phrases never span lines or inputs.
 //
-// A line is never held whole. What has arrived of it is converted as far as the rest cannot change
-// the result, and only the last few bytes wait for the next read, so lines of any length take the
-// same memory: one block of input and the room its conversion can need.
+// The conversion is libnamari's stream, so a line is never held whole: what has arrived of it is
+// converted as far as the rest cannot change the result, and only the last few bytes wait in the
+// stream for the next read. Lines of any length take the same memory: one block of input and the
+// room its conversion can need.
 #ifndef NAMARI_FILTER_UTF8_FILTER_H
 #define NAMARI_FILTER_UTF8_FILTER_H
 
 #include "stream_functions.h"
+
+#include <namari/namari.h>
 
 #include <cstddef>
 #include <memory>
@@ -27,7 +30,8 @@ public:
   };
 
   /// \p lineByLine: each line goes out as soon as it is converted (output to a terminal).
-  /// Otherwise output goes out once per read, in blocks as large as the reads.
+  /// Otherwise output goes out once per read, in blocks as large as the reads. Throws
+  /// std::bad_alloc when the memory for the buffers or the stream cannot be had.
   Utf8Filter(WriteFn write, void *context, bool lineByLine);
 
   /// Reads \p read until the input ends or fails, and writes its conversion. After a write error
@@ -38,11 +42,15 @@ public:
   [[nodiscard]] int error() const noexcept { return error_; }
 
 private:
-  /// Converts the lines of in_[0, size): every complete one, then as much of the last as is
-  /// decided. Returns how many bytes were not converted, now moved to the front of in_.
-  std::size_t convertLines(std::size_t size);
-  /// Converts text of one line into out_ (see convertUtf8) and returns how much it read.
-  std::size_t convertText(const char *text, std::size_t size, bool lineEnds);
+  struct StreamDeleter {
+    void operator()(namari_stream *stream) const noexcept { namari_stream_free(stream); }
+  };
+
+  /// Feeds in_[0, size) to the stream, line by line when lineByLine_. False when a write failed.
+  bool convertRead(std::size_t size);
+  /// Feeds [text, text + size) to the stream, or ends the input when \p text is null, and
+  /// collects the conversion in out_. False when a write failed.
+  bool feed(const char *text, std::size_t size);
   /// Writes out what out_ holds. False when this or an earlier write failed.
   bool flush();
 
@@ -51,6 +59,7 @@ private:
   bool lineByLine_;
   int error_ = 0;
   bool writeFailed_ = false;
+  std::unique_ptr<namari_stream, StreamDeleter> stream_;
   std::unique_ptr<char[]> in_;
   std::unique_ptr<char[]> out_;
   std::size_t held_ = 0; // out_[0, held_) waits to be written

@@ -3,6 +3,8 @@
 #include "platform.h"
 #include "utf8_filter.h"
 
+#include <namari/namari.h>
+
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -30,8 +32,6 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 when every input was converted and written, 1 when an input\n"
     "could not be read or the output could not be written, 2 for a wrong option.\n";
-
-constexpr std::string_view kVersion = "namari-utf8 " NAMARI_VERSION "\n";
 
 /// Reports a failure on standard error as one line.
 void report(const std::string &what) {
@@ -88,7 +88,7 @@ int run(const std::vector<std::string> &arguments) {
     } else if (argument == "--help") {
       return print(kUsage);
     } else if (argument == "--version") {
-      return print(kVersion);
+      return print(std::string("namari-utf8 ") + namari_version() + "\n");
     } else {
       // Nothing is converted when an argument is wrong, so a mistyped option never half-runs.
       report("unrecognized option '" + argument +

@@ -5,10 +5,16 @@
 #include "text.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
+
+static_assert(std::is_trivially_destructible_v<namari::TextStream>);
 
 struct namari_stream {
+  explicit namari_stream(namari::TextEncoding encoding) noexcept : text(encoding) {}
+
   namari::TextStream text;
 };
 
@@ -74,10 +80,13 @@ namari_stream *namari_stream_new(namari_encoding encoding) {
     errno = EINVAL;
     return nullptr;
   }
-  auto *stream = new (std::nothrow) namari_stream{namari::TextStream(textEncoding)};
-  if (stream == nullptr)
+  // malloc rather than new: the library then needs the C library alone at run time, no C++ one.
+  void *const memory = std::malloc(sizeof(namari_stream));
+  if (memory == nullptr) {
     errno = ENOMEM;
-  return stream;
+    return nullptr;
+  }
+  return new (memory) namari_stream(textEncoding);
 }
 
 size_t namari_stream_convert(namari_stream *stream, const char **in, size_t *in_left, char **out,
@@ -110,7 +119,12 @@ void namari_stream_reset(namari_stream *stream) {
     stream->text.reset();
 }
 
-void namari_stream_free(namari_stream *stream) { delete stream; }
+void namari_stream_free(namari_stream *stream) {
+  if (stream == nullptr)
+    return;
+  stream->~namari_stream();
+  std::free(stream);
+}
 
 int namari_next_match(namari_encoding encoding, const char *text, size_t size, size_t from,
                       namari_match *match) {
@@ -132,8 +146,7 @@ size_t namari_phrase_count(void) { return namari::kPhraseCount; }
 
 int namari_phrase_at(namari_encoding encoding, size_t index, namari_phrase *phrase) {
   namari::TextEncoding textEncoding{};
-  if (!::textEncoding(encoding, textEncoding) || phrase == nullptr ||
-      index >= namari::kPhraseCount)
+  if (!::textEncoding(encoding, textEncoding) || phrase == nullptr || index >= namari::kPhraseCount)
     return failInt(EINVAL);
   const namari::PhraseEntry &entry = namari::dictionary(textEncoding)[index];
   *phrase = {entry.key.data(), entry.key.size(), entry.replacement.data(),

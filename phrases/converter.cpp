@@ -26,9 +26,9 @@ struct Lookup {
 
 // A dictionary read as it stands: key characters are decoded from the keys' bytes, whose
 // terminator reads as 0.
-template <typename Encoding, typename FirstScan> struct TableReader {
+template <typename Encoding, typename FirstScan, bool AsciiBeginsNoKey = false> struct TableReader {
   static constexpr bool kExactFirstRange = false;
-  static constexpr bool kAsciiBeginsNoKey = false;
+  static constexpr bool kAsciiBeginsNoKey = AsciiBeginsNoKey;
 
   const PhraseEntry *table;
   std::size_t limit;
@@ -264,8 +264,7 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
       // all fail, so the run is passed on without them, as far as the room and the decided text
       // go.
       const std::size_t room = visitor.room();
-      const char *const limit =
-          room < static_cast<std::size_t>(stop - input) ? input + room : stop;
+      const char *const limit = room < static_cast<std::size_t>(stop - input) ? input + room : stop;
       const char *run = input;
       while (run < limit && static_cast<unsigned char>(*run) < 0x80)
         ++run;
@@ -340,9 +339,7 @@ struct PhraseFinder {
     return std::numeric_limits<std::size_t>::max();
   }
   static bool copy(const char * /*from*/, std::size_t /*count*/) noexcept { return true; }
-  static bool copyCharacter(const char * /*from*/, std::size_t /*width*/) noexcept {
-    return true;
-  }
+  static bool copyCharacter(const char * /*from*/, std::size_t /*width*/) noexcept { return true; }
   bool replace(const PhraseEntry &entry) noexcept {
     found = &entry;
     return false;
@@ -374,15 +371,12 @@ inline Progress convertTerminated(const char *line, const char *lineEnd, const c
   return progress;
 }
 
-// kPhraseTable for text of a given length: the built-in scan, and ASCII runs copied whole.
-struct Cp932BuiltInReader : TableReader<Cp932Text, BuiltInScan> {
-  static constexpr bool kAsciiBeginsNoKey = [] {
-    return std::all_of(std::begin(kFirstCharacters), std::end(kFirstCharacters),
-                       [](unsigned first) { return first >= 0x80; });
-  }();
-};
-
-constexpr Cp932BuiltInReader kCp932Reader{{kPhraseTable, std::size(kPhraseTable), {}}};
+// kPhraseTable for text of a given length: the built-in scan, and ASCII runs copied whole when no
+// key begins with ASCII.
+constexpr bool kCp932AsciiBeginsNoKey = std::all_of(
+    kFirstCharacters.begin(), kFirstCharacters.end(), [](unsigned first) { return first >= 0x80; });
+constexpr TableReader<Cp932Text, BuiltInScan, kCp932AsciiBeginsNoKey> kCp932Reader{
+    kPhraseTable, std::size(kPhraseTable), {}};
 
 // Calls \p run with the encoding and the reader of \p encoding's built-in dictionary.
 template <typename Run> inline auto withEncoding(TextEncoding encoding, Run &&run) noexcept {

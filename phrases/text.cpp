@@ -16,9 +16,9 @@ TextConversion convertText(TextEncoding encoding, const char *text, std::size_t 
     // A line is converted in one piece up to its line end, so a CR before the LF is never taken
     // for text, wherever an earlier call stopped.
     const char *const textEnd = lf != line && lf[-1] == '\r' ? lf - 1 : lf;
-    const PieceConversion piece = convertPiece(
-        encoding, line, static_cast<std::size_t>(textEnd - line), true, out + written,
-        room - written);
+    const PieceConversion piece =
+        convertPiece(encoding, line, static_cast<std::size_t>(textEnd - line), true, out + written,
+                     room - written);
     written += piece.written;
     if (piece.full)
       return {readUpTo(line + piece.read), written, true};
@@ -79,7 +79,8 @@ FoundPhrase findNextPhrase(TextEncoding encoding, const char *text, std::size_t 
   // The line end is looked for in a window that doubles each time it holds no phrase, so a call
   // costs the way to the next phrase, not the rest of a long line.
   std::size_t window = 256;
-  static_assert(256 > 2 * lookahead(TextEncoding::kUtf8) && 256 > 2 * lookahead(TextEncoding::kCp932));
+  static_assert(256 > 2 * lookahead(TextEncoding::kUtf8) &&
+                256 > 2 * lookahead(TextEncoding::kCp932));
   while (at < end) {
     const std::size_t span = std::min(window, static_cast<std::size_t>(end - at));
     const auto *lf = static_cast<const char *>(std::memchr(at, '\n', span));

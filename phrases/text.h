@@ -60,8 +60,8 @@ public:
   void reset() noexcept { held_ = 0; }
 
   /// The most bytes a stream of either encoding ever holds.
-  static constexpr std::size_t kMaxHeld = std::max(lookahead(TextEncoding::kUtf8),
-                                                   lookahead(TextEncoding::kCp932)) - 1;
+  static constexpr std::size_t kMaxHeld =
+      std::max(lookahead(TextEncoding::kUtf8), lookahead(TextEncoding::kCp932)) - 1;
 
 private:
   TextEncoding encoding_;

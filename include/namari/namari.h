@@ -71,7 +71,8 @@ typedef enum namari_encoding {
  * Works as snprintf does: returns the length of the whole conversion and writes its first
  * min(length, capacity) bytes to \p out, nothing past \p out + \p capacity and no terminator.
  * So a return value greater than \p capacity means the output was cut; call again with that much
- * room. \p out may be NULL when \p capacity is 0, to learn the length.
+ * room. \p out may be NULL when \p capacity is 0, to learn the length. \p text and \p out must not
+ * overlap.
  *
  * Returns NAMARI_ERROR with errno EINVAL for an unknown encoding, or a NULL \p text with \p size
  * greater than 0, or a NULL \p out with \p capacity greater than 0.

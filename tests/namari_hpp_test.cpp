@@ -1,0 +1,76 @@
+// The C++ wrapper: the same bytes as the C interface, in standard types.
+#include <namari/namari.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+namespace {
+
+using namespace std::string_literals;
+
+// わたしは、それでいいです。 and its conversion, in both encodings.
+const std::string kUtf8Text = "わたしは、それでいいです。\r\nです";
+const std::string kUtf8Converted = "うちは、ほいてええちや。\r\nじゃ";
+const std::string kCp932Text =
+    "\x82\xed\x82\xbd\x82\xb5\x82\xcd\x81\x41\x82\xbb\x82\xea\x82\xc5\x82\xa2\x82\xa2\x82\xc5"
+    "\x82\xb7\x81\x42\r\n\x82\xc5\x82\xb7"s;
+const std::string kCp932Converted =
+    "\x82\xa4\x82\xbf\x82\xcd\x81\x41\x82\xd9\x82\xa2\x82\xc4\x82\xa6\x82\xa6\x82\xbf\x82\xe2"
+    "\x81\x42\r\n\x82\xb6\x82\xe1"s;
+
+TEST(NamariHpp, ConvertsInEitherEncoding) {
+  EXPECT_EQ(namari::convert(kUtf8Text), kUtf8Converted);
+  EXPECT_EQ(namari::convert(kCp932Text, namari::Encoding::cp932), kCp932Converted);
+  EXPECT_EQ(namari::convert(""), "");
+  // Far more output than input: the first guess at its length is too small.
+  std::string grows;
+  for (int i = 0; i < 100; ++i)
+    grows += "ったし";
+  EXPECT_EQ(namari::convert(grows).size(), 100 * 30u);
+}
+
+TEST(NamariHpp, StreamGivesWhatConvertGivesAndMoves) {
+  namari::Stream stream;
+  std::string out;
+  for (const char byte : kUtf8Text)
+    stream.convert(std::string_view(&byte, 1), out);
+  stream.finish(out);
+  EXPECT_EQ(out, kUtf8Converted);
+
+  // A moved stream goes on as the same UTF-8 stream, also when moved over a code page 932 one.
+  namari::Stream moved = std::move(stream);
+  std::string more = moved.convert("です");
+  more += moved.finish();
+  EXPECT_EQ(more, "じゃ");
+  namari::Stream assigned(namari::Encoding::cp932);
+  assigned = std::move(moved);
+  more = assigned.convert("いる");
+  more += assigned.finish();
+  EXPECT_EQ(more, "おる");
+}
+
+TEST(NamariHpp, MatchesRebuildTheConversion) {
+  const std::string text = kUtf8Text;
+  std::string rebuilt;
+  std::size_t from = 0;
+  for (const namari::Match &match : namari::matches(text)) {
+    rebuilt += text.substr(from, match.offset - from);
+    rebuilt += match.replacement;
+    from = match.offset + match.length;
+  }
+  rebuilt += text.substr(from);
+  EXPECT_EQ(rebuilt, kUtf8Converted);
+}
+
+TEST(NamariHpp, DictionaryAndVersion) {
+  const auto utf8 = namari::phrases();
+  const auto cp932 = namari::phrases(namari::Encoding::cp932);
+  EXPECT_EQ(utf8.size(), 147u);
+  EXPECT_EQ(cp932.size(), 147u);
+  EXPECT_EQ(utf8.front().from, "あほ");
+  EXPECT_EQ(namari::version(), NAMARI_VERSION);
+}
+
+} // namespace
