@@ -1,9 +1,12 @@
-// The library's cost on the real text (real_text.h), in bytes of input per second, against
-// namari-utf8's stream fed from memory on the same text:
-//   library/namari_convert   one call on the whole text; target: within 5% of library/utf8Filter
-//   library/stream4KiB       a stream fed 4 KiB pieces; target: within 10% of library/utf8Filter
-// and the cost of a call: a million calls on lines of 30 bytes against one call on all of them;
+// The library's cost on the real text (real_text.h), in bytes of input per second. The yardstick
+// is the conversion namari-utf8 made before it ran on the library: convertUtf8 called line by line
+// as its stream called it (library/convertUtf8Lines). library/utf8Filter is namari-utf8's stream
+// as it is now, fed from memory.
+//   library/namari_convert   one call on the whole text; target: within 5% of the yardstick
+//   library/stream4KiB       a stream fed 4 KiB pieces; target: within 10% of the yardstick
+// And the cost of a call: a million calls on lines of 30 bytes against one call on all of them;
 // target: library/lines30/eachLine at most twice the CPU time of library/lines30/oneCall.
+#include "converter.h"
 #include "memory_input.h"
 #include "real_text.h"
 #include "utf8_filter.h"
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +40,7 @@ int discard(void * /*context*/, const char *data, std::size_t /*size*/) {
   return 0;
 }
 
-// namari-utf8's conversion: its stream, reading the text from memory as it would read a file.
+// namari-utf8's stream, reading the text from memory as it would read a file.
 void utf8Filter(benchmark::State &state) {
   const std::string &text = realText().utf8;
   Utf8Filter filter(discard, nullptr, false);
@@ -46,6 +50,31 @@ void utf8Filter(benchmark::State &state) {
       state.SkipWithError("Utf8Filter did not reach the end of its input");
       break;
     }
+  }
+  countBytes(state, text.size());
+}
+
+// The yardstick: the converter under namari-utf8 before the library, called line by line as its
+// stream called it, into a buffer that stays in cache; the stream's reads are left out.
+void convertUtf8Lines(benchmark::State &state) {
+  const std::string &text = realText().utf8;
+  std::vector<char> out(std::size_t{1} << 20);
+  for (auto _ : state) {
+    const char *line = text.data();
+    const char *const end = line + text.size();
+    std::size_t written = 0;
+    while (const auto *lf = static_cast<const char *>(
+               std::memchr(line, '\n', static_cast<std::size_t>(end - line)))) {
+      const char *const textEnd = lf != line && lf[-1] == '\r' ? lf - 1 : lf;
+      const std::size_t at = written % (out.size() / 2);
+      written += convertUtf8(line, static_cast<std::size_t>(textEnd - line), true, out.data() + at,
+                             out.size() - at)
+                     .written;
+      line = lf + 1;
+    }
+    written += convertUtf8(line, static_cast<std::size_t>(end - line), true, out.data(), out.size())
+                   .written;
+    benchmark::DoNotOptimize(written);
   }
   countBytes(state, text.size());
 }
@@ -149,6 +178,7 @@ void lines30OneCall(benchmark::State &state) {
 }
 
 BENCHMARK(utf8Filter)->Name("library/utf8Filter")->Unit(benchmark::kMillisecond);
+BENCHMARK(convertUtf8Lines)->Name("library/convertUtf8Lines")->Unit(benchmark::kMillisecond);
 BENCHMARK(namariConvert)->Name("library/namari_convert")->Unit(benchmark::kMillisecond);
 BENCHMARK(stream4KiB)->Name("library/stream4KiB")->Unit(benchmark::kMillisecond);
 BENCHMARK(lines30EachLine)->Name("library/lines30/eachLine")->Unit(benchmark::kMillisecond);
