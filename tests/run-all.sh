@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds namari and runs every test: the release build (unit, end-to-end and fuzz-replay tests,
-# manual page lint), the Debian package checked by lintian, the same tests under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the unit tests under ThreadSanitizer, the fuzzers for a bounded
-# time, the format and static-analysis checks, and the Windows build under wine.
+# manual page lint), the Debian package checked by lintian, the WebAssembly module with the npm
+# package and its tests, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# unit tests under ThreadSanitizer, the fuzzers for a bounded time, the format and static-analysis
+# checks, and the Windows build under wine.
 #
 # A stage whose tools are missing is skipped with a note saying what to install, except under CI
 # (CI=true), where a missing tool fails the run. NAMARI_FUZZ_SECONDS sets each fuzzer's time.
@@ -46,6 +47,30 @@ if have "Debian package" dpkg-shlibdeps lintian; then
   lintian --fail-on error,warning build/release/packages/*.deb
 fi
 
+# wasi_libcxx: true when the wasm32 libc++ is installed; otherwise skip or, in CI, fail.
+wasi_libcxx() {
+  [[ -e /usr/lib/wasm32-wasi/libc++.a ]] && return
+  if [[ ${CI:-} == true ]]; then
+    echo "run-all: the WebAssembly build needs libc++-14-dev-wasm32, which is not installed" >&2
+    exit 1
+  fi
+  skipped+=("WebAssembly build and npm package (needs libc++-14-dev-wasm32)")
+  return 1
+}
+
+if have "WebAssembly build and npm package" clang wasm-ld node npm && wasi_libcxx; then
+  stage "WebAssembly module, npm package and their tests (clang wasm32-wasi, node)"
+  # The tests' own packages, from the lockfiles (the page's browser tests have their own); the
+  # package itself has no dependencies.
+  for dir in web web/site; do
+    if [[ -f $dir/package-lock.json ]]; then
+      (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+  done
+  # The package's conversion of the real text is compared with namari-utf8 of the release build.
+  NAMARI_UTF8=$PWD/build/release/filter/namari-utf8 cmake --workflow --preset wasm
+fi
+
 if have "sanitizers and fuzzers" clang++; then
   stage "AddressSanitizer + UndefinedBehaviorSanitizer build and tests (clang++)"
   cmake --workflow --preset sanitize
@@ -75,7 +100,8 @@ if ((${#skipped[@]})); then
   printf '\nrun-all: skipped, tools missing:\n'
   printf '  %s\n' "${skipped[@]}"
   echo "  (apt-get install dpkg-dev lintian clang libclang-rt-14-dev clang-tidy cppcheck"
-  echo "   g++-mingw-w64-x86-64-posix wine)"
+  echo "   g++-mingw-w64-x86-64-posix wine lld wasi-libc libc++-14-dev-wasm32"
+  echo "   libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 binaryen nodejs npm)"
 fi
 echo
 # Any failure has already stopped the script (set -e), so every stage that started has passed.

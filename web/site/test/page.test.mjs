@@ -1,0 +1,471 @@
+// The built page in a real browser: Debian's chromium, headless, driven by playwright-core.
+//
+// NAMARI_SITE_DIR is the built site (default build/wasm/site), NAMARI_SCREENSHOT_DIR where the
+// screenshots go (default build/wasm/screenshots), NAMARI_CHROMIUM the browser (/usr/bin/chromium).
+// The expected results come from the package itself, run in node.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { dirname, join, relative, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import * as namari from 'namari';
+import { chromium } from 'playwright-core';
+import { serveDirectory } from './serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const buildDir = resolve(here, '../../../build/wasm');
+const siteDir = resolve(process.env.NAMARI_SITE_DIR ?? join(buildDir, 'site'));
+const screenshotDir = resolve(process.env.NAMARI_SCREENSHOT_DIR ?? join(buildDir, 'screenshots'));
+const fixtures = join(here, 'fixtures');
+
+const kWeightLimit = 64 * 1024;
+const kPhone = { width: 360, height: 740 };
+const kDesktop = { width: 1280, height: 900 };
+
+let server;
+let userDataDir;
+let context;
+let page;
+const consoleErrors = [];
+const foreignRequests = [];
+const failedRequests = [];
+
+function watch(target) {
+  target.on('console', (message) => {
+    if (message.type() === 'error') consoleErrors.push(message.text());
+  });
+  target.on('pageerror', (error) => consoleErrors.push(String(error)));
+}
+
+async function openPage() {
+  await page.goto(`${server.origin}/`);
+  try {
+    await page.locator('#version').filter({ hasText: namari.version }).waitFor();
+  } catch (error) {
+    throw new Error(`the page did not start: ${consoleErrors.join('; ')}`, { cause: error });
+  }
+}
+
+async function setText(text) {
+  await page.locator('#input').fill(text);
+}
+
+// The output as the user sees it: its text, and each mark with what it claims to replace.
+function readOutput() {
+  return page.locator('#output').evaluate((output) => ({
+    text: output.textContent,
+    // Blocks of lines, and marks in them: anything else came from parsing the text as markup.
+    strays: [...output.querySelectorAll('*')]
+      .filter((element) => {
+        const block = element.localName === 'mark' ? element.parentElement : element;
+        return block.localName !== 'div' || block.parentElement !== output;
+      })
+      .map((element) => element.localName),
+    marks: [...output.querySelectorAll('mark')].map((mark) => ({
+      replacement: mark.textContent,
+      original: mark.dataset.original,
+      label: mark.getAttribute('aria-label'),
+      tabIndex: mark.tabIndex,
+    })),
+  }));
+}
+
+function assertShowsConversionOf(shown, text) {
+  assert.equal(shown.text, namari.convert(text));
+  assert.deepEqual(shown.strays, []);
+  const expected = namari.matches(text);
+  assert.deepEqual(
+    shown.marks.map(({ replacement, original }) => ({ replacement, original })),
+    expected.map(({ replacement, original }) => ({ replacement, original })),
+  );
+  for (const mark of shown.marks) assert.ok(mark.label.includes(mark.original), mark.label);
+  // One tab stop for all the marks, on the first.
+  assert.deepEqual(
+    shown.marks.map((mark) => mark.tabIndex),
+    shown.marks.map((_, i) => (i === 0 ? 0 : -1)),
+  );
+}
+
+// What the tooltip shows, or null while it is hidden; it must lie within the output's width.
+async function tooltip() {
+  const { visible, text, inside } = await page.evaluate(() => {
+    const tip = document.getElementById('tooltip').getBoundingClientRect();
+    const box = document.getElementById('output').getBoundingClientRect();
+    return {
+      visible: getComputedStyle(document.getElementById('tooltip')).visibility === 'visible',
+      text: document.getElementById('tooltip').textContent,
+      inside: tip.left >= box.left - 0.5 && tip.right <= box.right + 0.5,
+    };
+  });
+  if (visible) assert.ok(inside, `the tooltip "${text}" stays inside the output's width`);
+  return visible ? text : null;
+}
+
+before(async () => {
+  server = await serveDirectory(siteDir);
+  userDataDir = await mkdtemp(join(tmpdir(), 'namari-chromium-'));
+  context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: process.env.NAMARI_CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+    acceptDownloads: true,
+    viewport: kDesktop,
+    locale: 'ja-JP',
+  });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.origin });
+  context.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith(`${server.origin}/`) && !url.startsWith(`blob:${server.origin}/`)) {
+      foreignRequests.push(url);
+    }
+  });
+  context.on('requestfailed', (request) => {
+    failedRequests.push(`${request.url()}: ${request.failure()?.errorText}`);
+  });
+  context.on('response', (response) => {
+    if (response.status() >= 400) failedRequests.push(`${response.url()}: ${response.status()}`);
+  });
+  page = context.pages()[0] ?? (await context.newPage());
+  watch(page);
+  await openPage();
+});
+
+after(async () => {
+  await context?.close();
+  await server?.close();
+  if (userDataDir) await rm(userDataDir, { recursive: true, force: true });
+});
+
+test('the dialect appears as you type, each replaced phrase marked', async () => {
+  for (const text of [
+    'わたしは、それでいいです。',
+    // Characters outside the Basic Multilingual Plane shift every UTF-16 index after them.
+    '🌧𠮷わたしは、すぐ返事をください。',
+    'ですから、\nわたしたちは\n\n近所に住んでいるのです。',
+    // Markup in the text stays text.
+    '<b>わたし</b><img src=x onerror="document.title=1">です。',
+  ]) {
+    await setText('');
+    await page.locator('#input').pressSequentially(text.slice(0, 6));
+    assertShowsConversionOf(await readOutput(), text.slice(0, 6));
+    await page.locator('#input').pressSequentially(text.slice(6));
+    assertShowsConversionOf(await readOutput(), text);
+  }
+  await setText('あいうえお');
+  assertShowsConversionOf(await readOutput(), 'あいうえお');
+  await setText('');
+  assert.equal(await page.locator('#output').textContent(), '');
+});
+
+test('a mark shows its original on hover and on keyboard focus', async () => {
+  const text = 'わたしは、それでいいです。ですから、すぐに返事をください。';
+  await setText(text);
+  const expected = namari.matches(text);
+  const marks = page.locator('#output mark');
+
+  await page.mouse.move(0, 0);
+  assert.equal(await tooltip(), null);
+  for (const i of [1, expected.length - 1]) {
+    await marks.nth(i).hover();
+    assert.match(await tooltip(), new RegExp(expected[i].original));
+  }
+  await page.mouse.move(0, 0);
+  assert.equal(await tooltip(), null);
+
+  // Tab reaches the first mark past the examples; the arrow keys walk the others.
+  await page.locator('#input').focus();
+  let presses = 0;
+  while (!(await marks.first().evaluate((mark) => mark === document.activeElement))) {
+    assert.ok(++presses < 10, 'the first mark is reached with Tab');
+    await page.keyboard.press('Tab');
+  }
+  assert.match(await tooltip(), new RegExp(expected[0].original));
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  const focused = await page.evaluate(() => ({
+    text: document.activeElement.textContent,
+    tabIndex: document.activeElement.tabIndex,
+    stops: document.querySelectorAll('#output [tabindex="0"]').length,
+  }));
+  assert.deepEqual(focused, { text: expected[2].replacement, tabIndex: 0, stops: 1 });
+  assert.match(await tooltip(), new RegExp(expected[2].original));
+  await page.keyboard.press('End');
+  assert.equal(
+    await page.evaluate(() => document.activeElement.textContent),
+    expected.at(-1).replacement,
+  );
+  // Shift+Tab leaves the output for the control before it.
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.className), 'example');
+});
+
+test('each example is tried with one click, and the copy button copies the result', async () => {
+  const examples = page.locator('button.example');
+  assert.ok((await examples.count()) >= 3);
+  for (const example of await examples.all()) {
+    await example.click();
+    const text = await example.textContent();
+    assert.equal(await page.locator('#input').inputValue(), text);
+    assertShowsConversionOf(await readOutput(), text);
+    assert.ok(namari.matches(text).length > 0, `${text} shows a replacement`);
+  }
+  await setText('わたしは、それでいいです。\nすぐ行きます。');
+  await page.locator('#copy').click();
+  assert.equal(
+    await page.evaluate(() => navigator.clipboard.readText()),
+    namari.convert('わたしは、それでいいです。\nすぐ行きます。'),
+  );
+});
+
+// A file is opened by the file field or by a drop, shown decoded, and saved as the library
+// converts its very bytes: the byte order mark, CR LF and a last line without a line end included.
+test('a UTF-8 and a Shift_JIS file, each in and out', async () => {
+  for (const { name, encoding, label, drop } of [
+    { name: 'letter-utf8.txt', encoding: 'utf-8', label: 'UTF-8', drop: false },
+    { name: 'letter-sjis.txt', encoding: 'shift_jis', label: 'Shift_JIS', drop: false },
+    { name: 'letter-sjis.txt', encoding: 'shift_jis', label: 'Shift_JIS', drop: true },
+  ]) {
+    const bytes = await readFile(join(fixtures, name));
+    if (drop) {
+      const dataTransfer = await page.evaluateHandle(
+        ([data, fileName]) => {
+          const transfer = new DataTransfer();
+          transfer.items.add(new File([new Uint8Array(data)], fileName, { type: 'text/plain' }));
+          return transfer;
+        },
+        [[...bytes], name],
+      );
+      await page.locator('#output').dispatchEvent('drop', { dataTransfer });
+    } else {
+      await page.locator('#file').setInputFiles(join(fixtures, name));
+    }
+    await page.locator('#file-status').filter({ hasText: label }).waitFor();
+
+    const decoded = new TextDecoder(encoding).decode(bytes).replaceAll('\r\n', '\n');
+    assert.equal(await page.locator('#input').inputValue(), decoded);
+    assertShowsConversionOf(await readOutput(), decoded);
+
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.locator('#save').click(),
+    ]);
+    assert.equal(download.suggestedFilename(), name.replace('.txt', '-namari.txt'));
+    const saved = await readFile(await download.path());
+    const expected = Buffer.from(namari.convertBytes(new Uint8Array(bytes), encoding));
+    assert.ok(!expected.equals(bytes), `${name} has phrases to replace`);
+    assert.ok(saved.equals(expected), `${name} saved as the library converts it`);
+  }
+
+  // Editing the text closes the file: its save would no longer match what the box shows.
+  await page.locator('#input').press('End');
+  await page.keyboard.type('。');
+  assert.equal(await page.locator('#save').isDisabled(), true);
+});
+
+test('the dictionary lists every phrase, and its search filters both columns', async () => {
+  const all = namari.phrases();
+  const rows = page.locator('#phrases tr');
+  const visible = () =>
+    rows.evaluateAll((list) =>
+      list.filter((row) => !row.hidden).map((row) => [...row.cells].map((c) => c.textContent)),
+    );
+  assert.deepEqual(await visible(), all);
+  // Rows: the query, then how many phrases hold it in the standard and in the dialect column.
+  for (const [query, inStandard, inDialect] of [
+    ['わたし', 1, 0],
+    ['ちったあ', 0, 3],
+    ['だ', 14, 2],
+    ['zzz', 0, 0],
+    // The end of one column's text and the start of the other's: in no phrase.
+    ['あほばか', 0, 0],
+  ]) {
+    assert.equal(all.filter(([key]) => key.includes(query)).length, inStandard, query);
+    assert.equal(all.filter(([, value]) => value.includes(query)).length, inDialect, query);
+    await page.locator('#search').fill(query);
+    const expected = all.filter(([key, value]) => key.includes(query) || value.includes(query));
+    assert.deepEqual(await visible(), expected, query);
+    assert.match(await page.locator('#dictionary-count').textContent(), new RegExp(expected.length));
+  }
+  await page.locator('#search').fill('');
+  assert.equal((await visible()).length, all.length);
+});
+
+test('the English toggle switches the text and the lang attribute, and is remembered', async () => {
+  const state = () =>
+    page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      heading: document.querySelector('#convert-heading').textContent,
+      button: document.querySelector('#language').textContent,
+      title: document.title,
+    }));
+  const japanese = await state();
+  assert.equal(japanese.lang, 'ja');
+  await page.locator('#language').click();
+  const english = await state();
+  assert.deepEqual(english, {
+    lang: 'en',
+    heading: 'Convert',
+    button: '日本語',
+    title: english.title,
+  });
+  assert.match(english.title, /namari/);
+  await openPage();
+  assert.deepEqual(await state(), english);
+  // The Japanese text still carries its own language.
+  assert.equal(await page.locator('#input').getAttribute('lang'), 'ja');
+  await page.locator('#language').click();
+  assert.deepEqual(await state(), japanese);
+});
+
+test('fits a 360 px phone and a desktop, light and dark, in both languages', async () => {
+  await mkdir(screenshotDir, { recursive: true });
+  const backgrounds = new Set();
+  for (const language of ['ja', 'en']) {
+    if ((await page.evaluate(() => document.documentElement.lang)) !== language) {
+      await page.locator('#language').click();
+    }
+    for (const [size, viewport] of [
+      ['phone', kPhone],
+      ['desktop', kDesktop],
+    ]) {
+      for (const colorScheme of ['light', 'dark']) {
+        await page.setViewportSize(viewport);
+        await page.emulateMedia({ colorScheme });
+        await page.locator('#search').fill('');
+        await page.locator('button.example').nth(3).click();
+        await page.locator('#output mark').last().hover();
+        const layout = await page.evaluate(() => ({
+          overflow: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+          background: getComputedStyle(document.body).backgroundColor,
+        }));
+        assert.equal(layout.overflow, 0, `${language} ${size} ${colorScheme}: no sideways scroll`);
+        backgrounds.add(`${colorScheme} ${layout.background}`);
+        await page.screenshot({
+          path: join(screenshotDir, `${language}-${size}-${colorScheme}.png`),
+          fullPage: true,
+        });
+      }
+    }
+  }
+  // One background per scheme, and the two differ.
+  assert.equal(backgrounds.size, 2, [...backgrounds].join(', '));
+  await page.emulateMedia({ colorScheme: 'light' });
+  await page.setViewportSize(kDesktop);
+  await page.locator('#language').click();
+});
+
+test('a 100 KB text updates correctly; the time of an update is reported', async (t) => {
+  const line = 'わたしは、以前から近所に住んでいるのです。そんなことは言わないでください。\n';
+  const base = line.repeat(Math.ceil((100 * 1024) / Buffer.byteLength(line)));
+  // Typing 100 KB key by key would take minutes: the text arrives as a paste does, in one event,
+  // and then takes edits one at a time. The text box's own layout is not the page's work.
+  const times = await page.evaluate((base) => {
+    const input = document.getElementById('input');
+    const output = document.getElementById('output');
+    const runs = [];
+    for (let i = 0; i <= 15; i += 1) {
+      input.value = base + 'です。'.repeat(i);
+      input.getBoundingClientRect();
+      const start = performance.now();
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+      const rendered = performance.now();
+      output.getBoundingClientRect();
+      runs.push([rendered - start, performance.now() - start]);
+    }
+    return runs.slice(1);
+  }, base);
+  const text = base + 'です。'.repeat(15);
+  const expected = namari.matches(text);
+  const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
+  t.diagnostic(
+    `100 KB update (${expected.length} marks): ` +
+      `script ${median(times.map(([script]) => script)).toFixed(1)} ms, ` +
+      `with style and layout ${median(times.map(([, all]) => all)).toFixed(1)} ms (median of 15)`,
+  );
+
+  // Blocks far from the screen may still wait for their marks; those there are the first ones.
+  const shown = await readOutput();
+  assert.equal(shown.text, namari.convert(text));
+  assert.deepEqual(shown.strays, []);
+  assert.deepEqual(
+    shown.marks.map(({ original, replacement }) => ({ original, replacement })),
+    expected
+      .slice(0, shown.marks.length)
+      .map(({ original, replacement }) => ({ original, replacement })),
+  );
+  // The keyboard reaches the very last mark, and the pointer one in the middle once scrolled to.
+  await page.locator('#output mark').first().focus();
+  await page.keyboard.press('End');
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.original), expected.at(-1).original);
+  assert.match(await tooltip(), new RegExp(expected.at(-1).original));
+  await page.keyboard.press('ArrowLeft');
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.original), expected.at(-2).original);
+  await page.locator('#output').evaluate((output) => {
+    output.scrollTop = output.scrollHeight / 2;
+  });
+  await page.waitForFunction(() => {
+    const box = document.getElementById('output').getBoundingClientRect();
+    const middle = document.elementFromPoint(box.left + 20, box.top + box.height / 2);
+    return middle?.closest('#output > div')?.querySelector('mark');
+  });
+
+  await page.locator('#input').evaluate((input) => {
+    input.value = '';
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+});
+
+test('works offline once the service worker has installed', async () => {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await openPage();
+  assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+  const served = server.log.length;
+  await context.setOffline(true);
+  try {
+    await openPage();
+    await setText('わたしは、それでいいです。');
+    assertShowsConversionOf(await readOutput(), 'わたしは、それでいいです。');
+    assert.equal(server.log.length, served, 'nothing reached the server');
+  } finally {
+    await context.setOffline(false);
+  }
+});
+
+test('the page with everything it loads weighs at most 64 KiB gzipped', async (t) => {
+  const files = (await readdir(siteDir, { recursive: true, withFileTypes: true }))
+    .filter((entry) => entry.isFile())
+    .map((entry) => join(entry.parentPath ?? entry.path, entry.name));
+  const served = new Set(server.log.map(({ path }) => join(siteDir, path)));
+  served.add(join(siteDir, 'index.html'));
+  let total = 0;
+  const sizes = [];
+  for (const file of files) {
+    const size = gzipSync(await readFile(file), { level: 9 }).length;
+    sizes.push(`${relative(siteDir, file)} ${size}`);
+    total += size;
+    assert.ok(served.has(file), `${relative(siteDir, file)} is loaded by the page`);
+  }
+  t.diagnostic(`gzipped: ${total} bytes in all (${sizes.join(', ')})`);
+  assert.ok(total <= kWeightLimit, `${total} bytes gzipped`);
+});
+
+test('no console error, no request to another origin, no failed request', () => {
+  assert.deepEqual(consoleErrors, []);
+  assert.deepEqual(foreignRequests, []);
+  assert.deepEqual(failedRequests, []);
+  assert.deepEqual(
+    server.log.filter(({ status }) => status !== 200),
+    [],
+  );
+});
