@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -49,6 +50,17 @@ TEST(NamariHpp, StreamGivesWhatConvertGivesAndMoves) {
   more = assigned.convert("いる");
   more += assigned.finish();
   EXPECT_EQ(more, "おる");
+}
+
+// An empty piece neither ends nor breaks the text, whatever its data pointer: a default
+// string_view's is null, which the C interface reads as the end of the text.
+TEST(NamariHpp, EmptyPieceLeavesTheTextGoingOn) {
+  namari::Stream stream;
+  std::string out = stream.convert("わた");
+  out += stream.convert(std::string_view());
+  out += stream.convert("し");
+  out += stream.finish();
+  EXPECT_EQ(out, "うち");
 }
 
 TEST(NamariHpp, MatchesRebuildTheConversion) {

@@ -2,8 +2,9 @@
 # Builds namari and runs every test: the release build (unit, end-to-end and fuzz-replay tests,
 # manual page lint, the examples built against an installed tree), the Debian packages checked by
 # lintian, the WebAssembly module with the npm package and its tests, the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers for a bounded time, the format and
-# static-analysis checks, and the Windows build and its library under wine.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the unit tests under ThreadSanitizer, the
+# fuzzers for a bounded time, the format and static-analysis checks, and the Windows build and its
+# library under wine.
 #
 # A stage whose tools are missing is skipped with a note saying what to install, except under CI
 # (CI=true), where a missing tool fails the run. NAMARI_FUZZ_SECONDS sets each fuzzer's time.
@@ -82,6 +83,11 @@ if have "sanitizers and fuzzers" clang++; then
   cmake --workflow --preset sanitize
   stage "fuzzers, ${fuzz_seconds}s each"
   bash fuzz/run-fuzzers.sh build/sanitize "$fuzz_seconds"
+fi
+
+if have "ThreadSanitizer" clang++; then
+  stage "ThreadSanitizer build and unit tests (clang++)"
+  cmake --workflow --preset tsan
 fi
 
 if have "format and static analysis" clang-format clang-tidy cppcheck; then

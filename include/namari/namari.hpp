@@ -85,7 +85,8 @@ public:
 
   /// Converts \p piece, the next piece of the text, and appends what is decided to \p out.
   void convert(std::string_view piece, std::string &out) {
-    const char *in = piece.data();
+    // A null *in would end the text; an empty piece, as a default string_view is, must not.
+    const char *in = piece.empty() ? "" : piece.data();
     std::size_t inLeft = piece.size();
     run(&in, &inLeft, piece.size(), out);
   }

@@ -1,0 +1,181 @@
+// The C interface driven as its callers drive it: a whole text into a buffer of a chosen capacity,
+// a stream fed in pieces with room of chosen sizes, and the matches replaced in the text. Each
+// driver checks the promises of namari.h on the way (nothing written past the room, counts and
+// pointers advanced together, errno as documented) and says what broke; the tests and the fuzzer
+// compare what comes out with namari_convert or the reference.
+#ifndef NAMARI_TESTS_LIBRARY_DRIVERS_H
+#define NAMARI_TESTS_LIBRARY_DRIVERS_H
+
+#include "random_test_support.h"
+
+#include <namari/namari.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace namari {
+
+/// What a driver got: the bytes written, the length namari_convert returned, and what broke, empty
+/// when nothing did.
+struct LibraryRun {
+  std::string output;
+  std::size_t length = 0;
+  std::string problem;
+};
+
+/// A heap copy of exactly \p text, so that a sanitizer sees any read past its end; null for an
+/// empty text, which the interface allows.
+inline std::unique_ptr<char[]> heapCopy(std::string_view text) {
+  if (text.empty())
+    return nullptr;
+  std::unique_ptr<char[]> copy(new char[text.size()]);
+  std::copy(text.begin(), text.end(), copy.get());
+  return copy;
+}
+
+/// Whether the kCanarySize bytes from \p from still hold kCanary.
+inline bool canaryIntact(const char *from) {
+  return std::all_of(from, from + kCanarySize, [](char byte) { return byte == kCanary; });
+}
+
+/// namari_convert of \p text into a buffer of \p capacity bytes followed by a canary; output holds
+/// what it wrote, min(length, capacity) bytes.
+inline LibraryRun convertWithin(namari_encoding encoding, std::string_view text,
+                                std::size_t capacity) {
+  const std::unique_ptr<char[]> input = heapCopy(text);
+  std::vector<char> buffer(capacity + kCanarySize, kCanary);
+  LibraryRun run;
+  errno = 0;
+  run.length = namari_convert(encoding, input.get(), text.size(), buffer.data(), capacity);
+  if (run.length == NAMARI_ERROR)
+    run.problem = "namari_convert failed";
+  else if (!canaryIntact(buffer.data() + capacity))
+    run.problem = "namari_convert wrote past its capacity";
+  else
+    run.output.assign(buffer.data(), std::min(run.length, capacity));
+  return run;
+}
+
+/// namari_convert of \p text into exactly the room it asks for.
+inline LibraryRun convertWhole(namari_encoding encoding, std::string_view text) {
+  const std::unique_ptr<char[]> input = heapCopy(text);
+  const std::size_t length = namari_convert(encoding, input.get(), text.size(), nullptr, 0);
+  if (length == NAMARI_ERROR)
+    return {{}, length, "namari_convert failed without room"};
+  LibraryRun run = convertWithin(encoding, text, length);
+  if (run.problem.empty() && run.length != length)
+    run.problem = "namari_convert gave two lengths for one text";
+  return run;
+}
+
+/// \p text fed to a new stream in pieces of nextPiece() bytes (the last one cut to what is left),
+/// each call given nextRoom() bytes of room followed by a canary, and then ended. After a call that
+/// made no progress the next one gets the room that namari.h promises will do, so a driver that
+/// draws no room at all still finishes, and the promise is checked.
+template <typename PieceSize, typename RoomSize>
+LibraryRun convertInPieces(namari_encoding encoding, std::string_view text, PieceSize nextPiece,
+                           RoomSize nextRoom) {
+  const std::unique_ptr<namari_stream, void (*)(namari_stream *)> stream(
+      namari_stream_new(encoding), namari_stream_free);
+  LibraryRun run;
+  if (!stream) {
+    run.problem = "namari_stream_new failed";
+    return run;
+  }
+  bool stuck = false;
+  for (std::size_t at = 0;;) {
+    const bool ending = at == text.size();
+    const std::size_t size =
+        ending ? 0 : std::min(static_cast<std::size_t>(nextPiece()), text.size() - at);
+    const std::unique_ptr<char[]> piece = heapCopy(text.substr(at, size));
+    // An empty piece still points somewhere: a null *in would end the text.
+    const char *const start = size == 0 ? "" : piece.get();
+    const char *in = start;
+    std::size_t inLeft = size;
+    for (;;) {
+      const std::size_t sufficient =
+          namari_max_converted_size(encoding, inLeft + NAMARI_STREAM_MAX_HELD);
+      const std::size_t room = stuck ? sufficient : static_cast<std::size_t>(nextRoom());
+      std::vector<char> buffer(room + kCanarySize, kCanary);
+      char *out = buffer.data();
+      std::size_t outLeft = room;
+      const std::size_t inLeftBefore = inLeft;
+      errno = 0;
+      const std::size_t result =
+          ending ? namari_stream_convert(stream.get(), nullptr, nullptr, &out, &outLeft)
+                 : namari_stream_convert(stream.get(), &in, &inLeft, &out, &outLeft);
+      const auto written = static_cast<std::size_t>(out - buffer.data());
+      if (written > room || outLeft != room - written || !canaryIntact(buffer.data() + room))
+        run.problem = "the stream wrote other than it counted, or past its room";
+      else if (inLeft > inLeftBefore || static_cast<std::size_t>(in - start) != size - inLeft)
+        run.problem = "the stream moved the input other than it counted";
+      else if (result != 0 && (result != NAMARI_ERROR || errno != E2BIG))
+        run.problem = "the stream failed other than with E2BIG";
+      else if (result != 0 && room >= sufficient)
+        run.problem = "E2BIG although the room was what namari.h says always suffices";
+      else if (result == 0 && inLeft != 0)
+        run.problem = "the stream returned 0 without taking all of the input";
+      if (!run.problem.empty())
+        return run;
+      run.output.append(buffer.data(), written);
+      stuck = result != 0 && written == 0 && inLeft == inLeftBefore;
+      if (result == 0)
+        break;
+    }
+    if (ending)
+      return run;
+    at += size;
+  }
+}
+
+/// Whether the dictionary of \p encoding pairs \p from with \p to.
+inline bool isPhrasePair(namari_encoding encoding, std::string_view from, std::string_view to) {
+  namari_phrase phrase{};
+  for (std::size_t i = 0; namari_phrase_at(encoding, i, &phrase) == 0; ++i)
+    if (std::string_view(phrase.from, phrase.from_length) == from &&
+        std::string_view(phrase.to, phrase.to_length) == to)
+      return true;
+  return false;
+}
+
+/// The matches of \p text, each found from the end of the one before, replaced in the text.
+inline LibraryRun applyMatches(namari_encoding encoding, std::string_view text) {
+  const std::unique_ptr<char[]> input = heapCopy(text);
+  LibraryRun run;
+  std::size_t from = 0;
+  for (;;) {
+    namari_match match{};
+    errno = 0;
+    const int found = namari_next_match(encoding, input.get(), text.size(), from, &match);
+    if (found == 0)
+      break;
+    if (found != 1) {
+      run.problem = "namari_next_match failed";
+      return run;
+    }
+    if (match.offset < from || match.length == 0 || match.length > text.size() - match.offset ||
+        match.replacement == nullptr || match.replacement[match.replacement_length] != '\0') {
+      run.problem = "namari_next_match gave a match outside the text, or an unterminated one";
+      return run;
+    }
+    if (!isPhrasePair(encoding, text.substr(match.offset, match.length),
+                      {match.replacement, match.replacement_length})) {
+      run.problem = "namari_next_match gave a match that is no pair of the dictionary";
+      return run;
+    }
+    run.output.append(text.substr(from, match.offset - from));
+    run.output.append(match.replacement, match.replacement_length);
+    from = match.offset + match.length;
+  }
+  run.output.append(text.substr(from));
+  return run;
+}
+
+} // namespace namari
+
+#endif // NAMARI_TESTS_LIBRARY_DRIVERS_H
