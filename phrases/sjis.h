@@ -86,7 +86,7 @@ struct ShiftJis {
 /// but a line is the bytes up to a given end, and any byte, 0x00 included, may stand in it. A
 /// 0x00 byte reads as a value past every two-byte character, and a lead byte that ends the line as
 /// lead * 256 of width 1: neither equals a key character, so both pass through and break phrases.
-struct Cp932Text {
+struct Cp932Text : TextOfLength {
   /// A value that no character of a key can have: NUL.
   static constexpr unsigned kNul = 0x10000;
 
@@ -101,16 +101,6 @@ struct Cp932Text {
     return {first * 256u + static_cast<unsigned char>(text[1]), 2};
   }
   static unsigned keyChar(const char *key) noexcept { return sjisCharAt(key).value; }
-  static bool continues(const char *text, const char *stop) noexcept { return text < stop; }
-  static std::size_t restLength(const char *text, const char *end) noexcept {
-    return static_cast<std::size_t>(end - text);
-  }
-  static bool holds(const char *text, const char *end, std::size_t size) noexcept {
-    return size <= static_cast<std::size_t>(end - text);
-  }
-  static std::size_t noMatchWidth(const char * /*text*/, Character first) noexcept {
-    return first.width;
-  }
 };
 
 } // namespace namari

@@ -76,7 +76,7 @@ constexpr Character utf8CharAt(const char *text, const char *end) noexcept {
 
 /// UTF-8 as an encoding of the converter: a line is the bytes up to a given end, and any byte,
 /// NUL included, may stand in it.
-struct Utf8 {
+struct Utf8 : TextOfLength {
   /// Character of \p key at byte offset \p offset; value 0 at or past the end of the key. For the
   /// dictionary's checks.
   static constexpr Character keyCharAt(std::string_view key, std::size_t offset) noexcept {
@@ -124,19 +124,6 @@ struct Utf8 {
       return (lead & 0x0Fu) << 12 | payload(byteAt(key, 1)) << 6 | payload(byteAt(key, 2));
     return (lead & 0x07u) << 18 | payload(byteAt(key, 1)) << 12 | payload(byteAt(key, 2)) << 6 |
            payload(byteAt(key, 3));
-  }
-
-  /// Whether a lookup begins at \p text: anywhere before \p stop, which is the end of the line or,
-  /// when only the start of a line is at hand, the last place whose lookup it decides.
-  static bool continues(const char *text, const char *stop) noexcept { return text < stop; }
-  static std::size_t restLength(const char *text, const char *end) noexcept {
-    return static_cast<std::size_t>(end - text);
-  }
-  static bool holds(const char *text, const char *end, std::size_t size) noexcept {
-    return size <= static_cast<std::size_t>(end - text);
-  }
-  static std::size_t noMatchWidth(const char * /*text*/, Character first) noexcept {
-    return first.width;
   }
 };
 
