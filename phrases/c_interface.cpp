@@ -2,26 +2,41 @@
 // and the work handed to the library's C++ side.
 #include "namari/namari.h"
 
+#include "dictionary_text.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <type_traits>
 
-static_assert(std::is_trivially_destructible_v<namari::TextStream>);
+struct namari_dictionary {
+  constexpr namari_dictionary(namari::TextEncoding encoding, bool builtin) noexcept
+      : pairs(encoding, builtin) {}
+
+  namari::Dictionary pairs;
+};
 
 struct namari_stream {
-  explicit namari_stream(namari::TextEncoding encoding) noexcept : text(encoding) {}
+  namari_stream(const namari::Dictionary &dictionary, char *memory) noexcept
+      : text(dictionary, memory) {}
 
   namari::TextStream text;
 };
 
+static_assert(std::is_trivially_destructible_v<namari_dictionary>);
+static_assert(std::is_trivially_destructible_v<namari_stream>);
+
 namespace {
 
-static_assert(namari::TextStream::kMaxHeld <= NAMARI_STREAM_MAX_HELD,
+static_assert(namari::TextStream::kMaxBuiltinHeld <= NAMARI_STREAM_MAX_HELD,
               "a stream holds more than namari.h promises");
+
+// The built-in pairs as dictionaries: made at compile time, never changed, never prepared.
+constinit namari_dictionary builtinUtf8{namari::TextEncoding::kUtf8, true};
+constinit namari_dictionary builtinCp932{namari::TextEncoding::kCp932, true};
 
 /// The library's encoding for \p encoding; false for a value that names none.
 bool textEncoding(namari_encoding encoding, namari::TextEncoding &text) noexcept {
@@ -36,6 +51,16 @@ bool textEncoding(namari_encoding encoding, namari::TextEncoding &text) noexcept
   return false;
 }
 
+const namari_dictionary *builtin(namari_encoding encoding) noexcept {
+  switch (encoding) {
+  case NAMARI_UTF8:
+    return &builtinUtf8;
+  case NAMARI_CP932:
+    return &builtinCp932;
+  }
+  return nullptr;
+}
+
 size_t failSize(int error) noexcept {
   errno = error;
   return NAMARI_ERROR;
@@ -46,48 +71,214 @@ int failInt(int error) noexcept {
   return -1;
 }
 
+/// Whether \p dictionary can be read: built-in, or its index made. Sets errno when not.
+bool ready(const namari_dictionary *dictionary) noexcept {
+  if (dictionary == nullptr) {
+    errno = EINVAL;
+    return false;
+  }
+  if (dictionary->pairs.isBuiltin() || dictionary->pairs.prepare())
+    return true;
+  errno = ENOMEM;
+  return false;
+}
+
+std::string_view view(const char *text, size_t size) noexcept {
+  return size == 0 ? std::string_view{} : std::string_view{text, size};
+}
+
 } // namespace
 
 extern "C" {
 
 const char *namari_version(void) { return NAMARI_VERSION; }
 
-size_t namari_convert(namari_encoding encoding, const char *text, size_t size, char *out,
-                      size_t capacity) {
-  namari::TextEncoding textEncoding{};
-  if (!::textEncoding(encoding, textEncoding) || (text == nullptr && size > 0) ||
-      (out == nullptr && capacity > 0))
-    return failSize(EINVAL);
-  if (size == 0)
-    return 0;
-  return namari::convertWhole(textEncoding, text, size, out, capacity);
-}
+// ---- Dictionaries
 
-size_t namari_max_converted_size(namari_encoding encoding, size_t size) {
-  namari::TextEncoding textEncoding{};
-  if (!::textEncoding(encoding, textEncoding))
-    return failSize(EINVAL);
-  size_t length = 0;
-  // NAMARI_ERROR itself is never a size.
-  if (!namari::maxConvertedLength(textEncoding, size, length) || length == NAMARI_ERROR)
-    return failSize(ERANGE);
-  return length;
-}
-
-namari_stream *namari_stream_new(namari_encoding encoding) {
-  namari::TextEncoding textEncoding{};
-  if (!::textEncoding(encoding, textEncoding)) {
+namari_dictionary *namari_dictionary_new(namari_encoding encoding, unsigned flags) {
+  namari::TextEncoding text{};
+  if (!textEncoding(encoding, text) || (flags & ~NAMARI_DICTIONARY_BUILTIN) != 0) {
     errno = EINVAL;
     return nullptr;
   }
   // malloc rather than new: the library then needs the C library alone at run time, no C++ one.
-  void *const memory = std::malloc(sizeof(namari_stream));
+  void *const memory = std::malloc(sizeof(namari_dictionary));
   if (memory == nullptr) {
     errno = ENOMEM;
     return nullptr;
   }
-  return new (memory) namari_stream(textEncoding);
+  return new (memory) namari_dictionary(text, (flags & NAMARI_DICTIONARY_BUILTIN) != 0);
 }
+
+int namari_dictionary_add(namari_dictionary *dictionary, const char *phrase, size_t phrase_length,
+                          const char *replacement, size_t replacement_length) {
+  if (dictionary == nullptr || dictionary == &builtinUtf8 || dictionary == &builtinCp932 ||
+      (phrase == nullptr && phrase_length > 0) ||
+      (replacement == nullptr && replacement_length > 0))
+    return failInt(EINVAL);
+  const std::string_view from = view(phrase, phrase_length);
+  const std::string_view to = view(replacement, replacement_length);
+  const namari::TextEncoding encoding = dictionary->pairs.encoding();
+  if (namari::phraseError(encoding, from) != nullptr ||
+      namari::replacementError(encoding, to) != nullptr)
+    return failInt(EINVAL);
+  return dictionary->pairs.add(from, to) ? 0 : failInt(ENOMEM);
+}
+
+size_t namari_dictionary_load(namari_dictionary *dictionary, const char *text, size_t size,
+                              namari_load_error *error) {
+  if (error != nullptr)
+    *error = {0, nullptr};
+  if (dictionary == nullptr || dictionary == &builtinUtf8 || dictionary == &builtinCp932 ||
+      (text == nullptr && size > 0)) {
+    if (error != nullptr)
+      error->reason = "invalid argument";
+    return failSize(EINVAL);
+  }
+  const namari::LoadResult loaded = namari::loadDictionaryText(dictionary->pairs, view(text, size));
+  if (loaded.outOfMemory) {
+    if (error != nullptr)
+      error->reason = "out of memory";
+    return failSize(ENOMEM);
+  }
+  if (loaded.reason != nullptr) {
+    if (error != nullptr)
+      *error = {loaded.line, loaded.reason};
+    return failSize(EINVAL);
+  }
+  return loaded.pairs;
+}
+
+void namari_dictionary_free(namari_dictionary *dictionary) {
+  if (dictionary == nullptr || dictionary == &builtinUtf8 || dictionary == &builtinCp932)
+    return;
+  dictionary->pairs.release();
+  dictionary->~namari_dictionary();
+  std::free(dictionary);
+}
+
+const namari_dictionary *namari_builtin(namari_encoding encoding) {
+  const namari_dictionary *const found = builtin(encoding);
+  if (found == nullptr)
+    errno = EINVAL;
+  return found;
+}
+
+namari_encoding namari_dictionary_encoding(const namari_dictionary *dictionary) {
+  if (dictionary == nullptr) {
+    errno = EINVAL;
+    return static_cast<namari_encoding>(0);
+  }
+  return dictionary->pairs.encoding() == namari::TextEncoding::kUtf8 ? NAMARI_UTF8 : NAMARI_CP932;
+}
+
+// ---- Conversion with a dictionary
+
+size_t namari_convert_with(const namari_dictionary *dictionary, const char *text, size_t size,
+                           char *out, size_t capacity) {
+  if ((text == nullptr && size > 0) || (out == nullptr && capacity > 0))
+    return failSize(EINVAL);
+  if (!ready(dictionary))
+    return NAMARI_ERROR;
+  if (size == 0)
+    return 0;
+  return namari::convertWhole(dictionary->pairs, text, size, out, capacity);
+}
+
+size_t namari_max_converted_size_with(const namari_dictionary *dictionary, size_t size) {
+  if (!ready(dictionary))
+    return NAMARI_ERROR;
+  size_t length = 0;
+  // NAMARI_ERROR itself is never a size.
+  if (!namari::maxConvertedLength(dictionary->pairs, size, length) || length == NAMARI_ERROR)
+    return failSize(ERANGE);
+  return length;
+}
+
+namari_stream *namari_stream_new_with(const namari_dictionary *dictionary) {
+  if (!ready(dictionary))
+    return nullptr;
+  // The stream and the room for the bytes it holds, in one block.
+  const size_t extra = namari::TextStream::memoryFor(dictionary->pairs);
+  void *const memory = std::malloc(sizeof(namari_stream) + extra);
+  if (memory == nullptr) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  char *const held = static_cast<char *>(memory) + sizeof(namari_stream);
+  return new (memory) namari_stream(dictionary->pairs, held);
+}
+
+size_t namari_stream_max_held_with(const namari_dictionary *dictionary) {
+  if (!ready(dictionary))
+    return NAMARI_ERROR;
+  return std::max<size_t>(NAMARI_STREAM_MAX_HELD, namari::TextStream::heldFor(dictionary->pairs));
+}
+
+int namari_next_match_with(const namari_dictionary *dictionary, const char *text, size_t size,
+                           size_t from, namari_match *match) {
+  if (match == nullptr || (text == nullptr && size > 0) || from > size)
+    return failInt(EINVAL);
+  if (!ready(dictionary))
+    return -1;
+  if (from == size)
+    return 0;
+  const namari::FoundPhrase found = namari::findNextPhrase(dictionary->pairs, text, size, from);
+  if (found.entry == nullptr)
+    return 0;
+  *match = {found.offset, found.entry->key.size(), found.entry->replacement.data(),
+            found.entry->replacement.size()};
+  return 1;
+}
+
+size_t namari_phrase_count_with(const namari_dictionary *dictionary) {
+  if (!ready(dictionary))
+    return NAMARI_ERROR;
+  return namari::pairsOf(dictionary->pairs).size();
+}
+
+int namari_phrase_at_with(const namari_dictionary *dictionary, size_t index,
+                          namari_phrase *phrase) {
+  if (phrase == nullptr)
+    return failInt(EINVAL);
+  if (!ready(dictionary))
+    return -1;
+  const std::span<const namari::PhraseEntry> pairs = namari::pairsOf(dictionary->pairs);
+  if (index >= pairs.size())
+    return failInt(EINVAL);
+  const namari::PhraseEntry &entry = pairs[index];
+  *phrase = {entry.key.data(), entry.key.size(), entry.replacement.data(),
+             entry.replacement.size()};
+  return 0;
+}
+
+// ---- The built-in pairs, by encoding
+
+size_t namari_convert(namari_encoding encoding, const char *text, size_t size, char *out,
+                      size_t capacity) {
+  return namari_convert_with(namari_builtin(encoding), text, size, out, capacity);
+}
+
+size_t namari_max_converted_size(namari_encoding encoding, size_t size) {
+  return namari_max_converted_size_with(namari_builtin(encoding), size);
+}
+
+namari_stream *namari_stream_new(namari_encoding encoding) {
+  return namari_stream_new_with(namari_builtin(encoding));
+}
+
+int namari_next_match(namari_encoding encoding, const char *text, size_t size, size_t from,
+                      namari_match *match) {
+  return namari_next_match_with(namari_builtin(encoding), text, size, from, match);
+}
+
+size_t namari_phrase_count(void) { return namari::builtinPairs(namari::TextEncoding::kUtf8).size(); }
+
+int namari_phrase_at(namari_encoding encoding, size_t index, namari_phrase *phrase) {
+  return namari_phrase_at_with(namari_builtin(encoding), index, phrase);
+}
+
+// ---- Streams
 
 size_t namari_stream_convert(namari_stream *stream, const char **in, size_t *in_left, char **out,
                              size_t *out_left) {
@@ -124,34 +315,6 @@ void namari_stream_free(namari_stream *stream) {
     return;
   stream->~namari_stream();
   std::free(stream);
-}
-
-int namari_next_match(namari_encoding encoding, const char *text, size_t size, size_t from,
-                      namari_match *match) {
-  namari::TextEncoding textEncoding{};
-  if (!::textEncoding(encoding, textEncoding) || match == nullptr ||
-      (text == nullptr && size > 0) || from > size)
-    return failInt(EINVAL);
-  if (from == size)
-    return 0;
-  const namari::FoundPhrase found = namari::findNextPhrase(textEncoding, text, size, from);
-  if (found.entry == nullptr)
-    return 0;
-  *match = {found.offset, found.entry->key.size(), found.entry->replacement.data(),
-            found.entry->replacement.size()};
-  return 1;
-}
-
-size_t namari_phrase_count(void) { return namari::kPhraseCount; }
-
-int namari_phrase_at(namari_encoding encoding, size_t index, namari_phrase *phrase) {
-  namari::TextEncoding textEncoding{};
-  if (!::textEncoding(encoding, textEncoding) || phrase == nullptr || index >= namari::kPhraseCount)
-    return failInt(EINVAL);
-  const namari::PhraseEntry &entry = namari::dictionary(textEncoding)[index];
-  *phrase = {entry.key.data(), entry.key.size(), entry.replacement.data(),
-             entry.replacement.size()};
-  return 0;
 }
 
 } // extern "C"

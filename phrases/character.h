@@ -17,6 +17,9 @@ struct Character {
 /// included: where lookups go on, what is left of a line, and how much a character that begins no
 /// key takes.
 struct TextOfLength {
+  /// The end of a line stops a phrase as any other character does: no rest is kept unconverted.
+  static constexpr bool kKeepsRestAtLineEnd = false;
+
   /// Whether a lookup begins at \p text: anywhere before \p stop, which is the end of the line or,
   /// when only the start of a line is at hand, the last place whose lookup it decides.
   static bool continues(const char *text, const char *stop) noexcept { return text < stop; }

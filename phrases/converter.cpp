@@ -21,14 +21,17 @@ struct Lookup {
 // How a lookup reads a dictionary: the entries (entry, limit), the character of a key at a byte
 // offset that is at most its length (keyChar), and where the first-character scan begins
 // (firstScan). A reader whose kExactFirstRange is true finds, instead of that scan, the whole run
-// of keys that begin with the character (firstRange), as if scanned and narrowed at depth 0. One
-// whose kAsciiBeginsNoKey is true lets the conversion copy runs of ASCII without lookups.
+// of keys that begin with the character (firstRange), as if scanned and narrowed at depth 0; its
+// runs hold no terminator entry, so they may be narrowed by bisection. One whose kCopiesAsciiRuns
+// is true lets the conversion copy runs of ASCII bytes for which beginsKey is false without
+// lookups.
 
 // A dictionary read as it stands: key characters are decoded from the keys' bytes, whose
 // terminator reads as 0.
 template <typename Encoding, typename FirstScan, bool AsciiBeginsNoKey = false> struct TableReader {
   static constexpr bool kExactFirstRange = false;
-  static constexpr bool kAsciiBeginsNoKey = AsciiBeginsNoKey;
+  static constexpr bool kCopiesAsciiRuns = AsciiBeginsNoKey;
+  static constexpr bool beginsKey(unsigned char /*ascii*/) noexcept { return false; }
 
   const PhraseEntry *table;
   std::size_t limit;
@@ -159,12 +162,13 @@ static_assert(
 struct Utf8BuiltInReader {
   static constexpr bool kExactFirstRange = true;
   // No key begins with an ASCII character, so a run of them is copied as it is, in one go.
-  static constexpr bool kAsciiBeginsNoKey = [] {
+  static constexpr bool kCopiesAsciiRuns = [] {
     for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i)
       if (utf8FirstCharacter(i) < 0x80)
         return false;
     return true;
   }();
+  static constexpr bool beginsKey(unsigned char /*ascii*/) noexcept { return false; }
 
   static const PhraseEntry &entry(std::size_t position) noexcept {
     return kUtf8PhraseTable[position];
@@ -182,14 +186,97 @@ struct Utf8BuiltInReader {
   }
 };
 
+// A dictionary made at run time, read through its index (dictionary.h). Key characters are decoded
+// from the keys' bytes.
+template <typename Encoding> struct IndexReader {
+  static constexpr bool kExactFirstRange = true;
+  static constexpr bool kCopiesAsciiRuns = true;
+
+  const PairIndex *index;
+
+  [[nodiscard]] const PhraseEntry &entry(std::size_t position) const noexcept {
+    return index->entries[position];
+  }
+  [[nodiscard]] unsigned keyChar(std::size_t position, std::size_t offset) const noexcept {
+    return Encoding::keyChar(index->entries[position].key.data() + offset);
+  }
+  [[nodiscard]] std::pair<std::size_t, std::size_t> firstRange(unsigned value) const noexcept {
+    const KeyRange range = index->firstRange(value);
+    return {range.start, range.end};
+  }
+  [[nodiscard]] bool beginsKey(unsigned char ascii) const noexcept {
+    return index->beginsKey(ascii);
+  }
+};
+
+// The matcher's hot path: inlined into each walk, whatever the compiler's own estimate of its size,
+// so that each kind of dictionary gets a walk of its own with the reads of its reader folded in.
+#if defined(__GNUC__) || defined(__clang__)
+#define NAMARI_HOT inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define NAMARI_HOT __forceinline
+#else
+#define NAMARI_HOT inline
+#endif
+
+// Narrows [start, end), whose keys agree with the input up to \p depth, to the keys whose character
+// there is \p value. False when none is left.
+template <typename Reader>
+NAMARI_HOT bool narrow(const Reader &reader, std::size_t &start, std::size_t &end,
+                       std::size_t depth, unsigned value) noexcept {
+  if constexpr (Reader::kExactFirstRange) {
+    // Large runs, as a dictionary of tens of thousands of phrases has, are bisected: their keys
+    // stand in key order, so the characters at one depth never decrease along the run.
+    if (end - start > 16) {
+      std::size_t low = start;
+      std::size_t high = end;
+      while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (reader.keyChar(middle, depth) < value)
+          low = middle + 1;
+        else
+          high = middle;
+      }
+      if (low == end || reader.keyChar(low, depth) != value)
+        return false;
+      start = low;
+      high = end;
+      for (++low; low < high;) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (reader.keyChar(middle, depth) <= value)
+          low = middle + 1;
+        else
+          high = middle;
+      }
+      end = low;
+      return true;
+    }
+  }
+  unsigned c = 0;
+  while (start < end) {
+    c = reader.keyChar(start, depth);
+    if (c == 0 || c >= value)
+      break;
+    ++start;
+  }
+  if (start == end || c != value)
+    return false;
+  std::size_t narrowed = start + 1;
+  while (narrowed < end && reader.keyChar(narrowed, depth) == value)
+    ++narrowed;
+  end = narrowed;
+  return true;
+}
+
 // The longest key that begins at \p input, in a line that ends at \p lineEnd.
 //
 // The first-character scan finds the run of keys that start with the input character; every
-// further character narrows that run. Once the shortest key left in the run has been matched
-// whole, every key that begins here lies in the run, shorter ones first, so the last one that
-// matches in full is the longest (and, among equal keys, the one at the highest position).
+// further character narrows that run. Keys that end at the depth reached stand first in the run,
+// shorter keys first, so the last of them to be passed is the longest key that matches (and, among
+// equal keys, the one at the highest position). The walk goes on until no key is left to continue
+// or the line ends.
 template <typename Encoding, typename Reader>
-inline Lookup lookup(const char *input, const char *lineEnd, const Reader &reader) noexcept {
+NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &reader) noexcept {
   const Character first = Encoding::charAt(input, lineEnd);
   Character current = first;
   std::size_t depth = 0;
@@ -203,45 +290,34 @@ inline Lookup lookup(const char *input, const char *lineEnd, const Reader &reade
     start = reader.firstScan(current.value);
     end = reader.limit;
   }
+  bool matched = false;
+  std::size_t chosen = 0;
   for (;;) {
     if (!Reader::kExactFirstRange || depth > 0) {
-      unsigned c = 0;
-      while (start < end) {
-        c = reader.keyChar(start, depth);
-        if (c == 0 || c >= current.value)
-          break;
-        ++start;
-      }
-      if (start == end || c != current.value)
-        return {Outcome::kNoMatch, Encoding::noMatchWidth(input, first)};
-
-      std::size_t narrowed = start + 1;
-      while (narrowed < end && reader.keyChar(narrowed, depth) == current.value)
-        ++narrowed;
-      end = narrowed;
+      if (!narrow(reader, start, end, depth, current.value))
+        break;
     }
-
     depth += current.width;
+    if (reader.entry(start).key.size() == depth) {
+      matched = true;
+      chosen = start;
+      while (++start < end && reader.entry(start).key.size() == depth)
+        chosen = start;
+      if (start == end)
+        break;
+    }
     current = Encoding::charAt(input + depth, lineEnd);
-    if (reader.entry(start).key.size() == depth)
+    if (current.value == 0) {
+      if constexpr (Encoding::kKeepsRestAtLineEnd) {
+        if (!matched)
+          return {Outcome::kPartialAtEnd, 0};
+      }
       break;
-    if (current.value == 0)
-      return {Outcome::kPartialAtEnd, 0};
+    }
   }
-
-  // Backward choice. The first `depth` bytes are known to agree, and a key longer than the rest of
-  // the line cannot match (in Shift_JIS the terminator ends every such comparison by itself).
-  for (std::size_t j = end - 1; j > start; --j) {
-    const std::string_view key = reader.entry(j).key;
-    if (!Encoding::holds(input, lineEnd, key.size()))
-      continue;
-    std::size_t i = depth;
-    while (i < key.size() && input[i] == key[i])
-      ++i;
-    if (i == key.size())
-      return {Outcome::kMatch, j};
-  }
-  return {Outcome::kMatch, start};
+  if (matched)
+    return {Outcome::kMatch, chosen};
+  return {Outcome::kNoMatch, Encoding::noMatchWidth(input, first)};
 }
 
 // Walks a line from \p line on, making a lookup at each position where
@@ -258,15 +334,16 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
                             const Reader &reader, Visitor &visitor) noexcept {
   const char *input = line;
   while (Encoding::continues(input, stop)) {
-    if constexpr (Reader::kAsciiBeginsNoKey) {
-      // Each ASCII byte is a character of its own that begins no key (in code page 932 too: a
-      // byte below 0x80 where a character begins is never a lead byte): the lookups there would
-      // all fail, so the run is passed on without them, as far as the room and the decided text
-      // go.
+    if constexpr (Reader::kCopiesAsciiRuns) {
+      // Each ASCII byte is a character of its own (in code page 932 too: a byte below 0x80 where a
+      // character begins is never a lead byte). Where it begins no key, the lookup there would
+      // fail, so a run of such bytes is passed on without lookups, as far as the room and the
+      // decided text go.
       const std::size_t room = visitor.room();
       const char *const limit = room < static_cast<std::size_t>(stop - input) ? input + room : stop;
       const char *run = input;
-      while (run < limit && static_cast<unsigned char>(*run) < 0x80)
+      while (run < limit && static_cast<unsigned char>(*run) < 0x80 &&
+             !reader.beginsKey(static_cast<unsigned char>(*run)))
         ++run;
       if (run != input) {
         visitor.copy(input, static_cast<std::size_t>(run - input));
@@ -346,6 +423,34 @@ struct PhraseFinder {
   }
 };
 
+// Counts the whole conversion and writes as much of it as fits into out[0, room): a replacement
+// is cut at the end of the room as any other text would be.
+class Measurer {
+public:
+  Measurer(char *out, std::size_t room) noexcept : out_(out), room_(room) {}
+
+  [[nodiscard]] static std::size_t room() noexcept {
+    return std::numeric_limits<std::size_t>::max();
+  }
+  [[nodiscard]] std::size_t length() const noexcept { return length_; }
+
+  bool copy(const char *from, std::size_t count) noexcept {
+    if (length_ < room_)
+      std::copy_n(from, std::min(count, room_ - length_), out_ + length_);
+    length_ += count;
+    return true;
+  }
+  bool copyCharacter(const char *from, std::size_t width) noexcept { return copy(from, width); }
+  bool replace(const PhraseEntry &entry) noexcept {
+    return copy(entry.replacement.data(), entry.replacement.size());
+  }
+
+private:
+  char *out_;
+  std::size_t room_;
+  std::size_t length_ = 0;
+};
+
 struct Progress {
   const char *input; // where the next lookup would begin
   std::size_t length;
@@ -378,11 +483,19 @@ constexpr bool kCp932AsciiBeginsNoKey = std::all_of(
 constexpr TableReader<Cp932Text, BuiltInScan, kCp932AsciiBeginsNoKey> kCp932Reader{
     kPhraseTable, std::size(kPhraseTable), {}};
 
-// Calls \p run with the encoding and the reader of \p encoding's built-in dictionary.
-template <typename Run> inline auto withEncoding(TextEncoding encoding, Run &&run) noexcept {
-  if (encoding == TextEncoding::kUtf8)
-    return run(Utf8{}, Utf8BuiltInReader{});
-  return run(Cp932Text{}, kCp932Reader);
+// Calls \p run with the encoding and the reader of \p dictionary, which is built-in or prepared:
+// the tables made at compile time for the built-in pairs, the index for any other.
+template <typename Run>
+inline auto withDictionary(const Dictionary &dictionary, Run &&run) noexcept {
+  const bool utf8 = dictionary.encoding() == TextEncoding::kUtf8;
+  if (dictionary.isBuiltin()) {
+    if (utf8)
+      return run(Utf8{}, Utf8BuiltInReader{});
+    return run(Cp932Text{}, kCp932Reader);
+  }
+  if (utf8)
+    return run(Utf8{}, IndexReader<Utf8>{&dictionary.index()});
+  return run(Cp932Text{}, IndexReader<Cp932Text>{&dictionary.index()});
 }
 
 } // namespace
@@ -411,27 +524,21 @@ Utf8Conversion convertUtf8(const char *text, std::size_t size, bool lineEnds, ch
   return {static_cast<std::size_t>(progress.input - text), progress.length};
 }
 
-std::span<const PhraseEntry> dictionary(TextEncoding encoding) noexcept {
-  if (encoding == TextEncoding::kUtf8)
-    return kUtf8PhraseTable;
-  return kPhraseTable;
-}
-
 namespace {
 
 // Where lookups stop in \p size bytes of a line: at its end, or, when only a piece of it is at
 // hand, where the rest could change their outcome.
-std::size_t decidedBytes(TextEncoding encoding, std::size_t size, bool lineEnds) noexcept {
-  return lineEnds ? size : size - std::min(size, lookahead(encoding) - 1);
+std::size_t decidedBytes(const Dictionary &dictionary, std::size_t size, bool lineEnds) noexcept {
+  return lineEnds ? size : size - std::min(size, lookahead(dictionary) - 1);
 }
 
 } // namespace
 
-PieceConversion convertPiece(TextEncoding encoding, const char *text, std::size_t size,
+PieceConversion convertPiece(const Dictionary &dictionary, const char *text, std::size_t size,
                              bool lineEnds, char *out, std::size_t room) noexcept {
   const char *const end = text + size;
-  const char *const stop = text + decidedBytes(encoding, size, lineEnds);
-  return withEncoding(encoding, [&](auto encodingTag, const auto &reader) {
+  const char *const stop = text + decidedBytes(dictionary, size, lineEnds);
+  return withDictionary(dictionary, [&](auto encodingTag, const auto &reader) {
     using Encoding = decltype(encodingTag);
     const Progress progress = convertWith<Encoding>(text, end, stop, out, room, reader);
     return PieceConversion{static_cast<std::size_t>(progress.input - text), progress.length,
@@ -439,11 +546,22 @@ PieceConversion convertPiece(TextEncoding encoding, const char *text, std::size_
   });
 }
 
-FoundPhrase findPhrase(TextEncoding encoding, const char *text, std::size_t size,
+std::size_t measurePiece(const Dictionary &dictionary, const char *text, std::size_t size,
+                         char *out, std::size_t room) noexcept {
+  const char *const end = text + size;
+  return withDictionary(dictionary, [&](auto encodingTag, const auto &reader) {
+    using Encoding = decltype(encodingTag);
+    Measurer measurer(out, room);
+    walkLine<Encoding>(text, end, end, reader, measurer);
+    return measurer.length();
+  });
+}
+
+FoundPhrase findPhrase(const Dictionary &dictionary, const char *text, std::size_t size,
                        bool lineEnds) noexcept {
   const char *const end = text + size;
-  const char *const stop = text + decidedBytes(encoding, size, lineEnds);
-  return withEncoding(encoding, [&](auto encodingTag, const auto &reader) {
+  const char *const stop = text + decidedBytes(dictionary, size, lineEnds);
+  return withDictionary(dictionary, [&](auto encodingTag, const auto &reader) {
     using Encoding = decltype(encodingTag);
     PhraseFinder finder;
     const char *const at = walkLine<Encoding>(text, end, stop, reader, finder);

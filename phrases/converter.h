@@ -2,6 +2,7 @@
 #ifndef NAMARI_PHRASES_CONVERTER_H
 #define NAMARI_PHRASES_CONVERTER_H
 
+#include "dictionary.h"
 #include "phrase_entry.h"
 #include "phrase_table.h"
 #include "utf8.h"
@@ -49,8 +50,9 @@ struct Utf8Conversion {
 inline constexpr std::size_t kUtf8Lookahead = maxKeyLength(kUtf8PhraseTable) + kMaxUtf8Width;
 
 /// Converts UTF-8 text, the \p size bytes at \p text, with the dictionary kUtf8PhraseTable: the
-/// same rules as convertLine, over UTF-8 characters (see utf8.h). Every byte counts as text, 0x00
-/// included; the line is what is given, without its line end.
+/// same rules as convertLine, over UTF-8 characters (see utf8.h), except that the end of the line
+/// stops a phrase as any other character does. Every byte counts as text, 0x00 included; the line
+/// is what is given, without its line end.
 ///
 /// With \p lineEnds the text is the whole rest of a line, and it is converted to its end. Without
 /// it the line goes on past the text: the conversion stops before the first character whose
@@ -70,24 +72,31 @@ constexpr std::size_t maxUtf8ConvertedSize(std::size_t length) noexcept {
   return maxConvertedLength(length, kUtf8PhraseTableGrowth) + 1;
 }
 
-// The library's side: text of either encoding, of a given length, into room without a terminator.
-
-/// The encodings of text that the library converts: UTF-8 as convertUtf8 reads it, and code page
-/// 932 with convertLine's lead-byte rule, but with every byte counting as text, 0x00 included.
-enum class TextEncoding { kUtf8, kCp932 };
-
-/// The dictionary of \p encoding, in its key order, closed by the terminator entry.
-std::span<const PhraseEntry> dictionary(TextEncoding encoding) noexcept;
+// The library's side: text of either encoding, of a given length, into room without a terminator,
+// with the built-in pairs or a dictionary made at run time (dictionary.h).
 
 /// How many bytes of text, from where a lookup starts, its outcome may depend on (see
-/// kUtf8Lookahead).
+/// kUtf8Lookahead), with the built-in pairs of \p encoding.
 constexpr std::size_t lookahead(TextEncoding encoding) noexcept {
   return encoding == TextEncoding::kUtf8 ? kUtf8Lookahead : maxKeyLength(kPhraseTable) + 2;
 }
 
-/// Growth of the dictionary of \p encoding.
+/// Growth of the built-in pairs of \p encoding.
 constexpr Growth growth(TextEncoding encoding) noexcept {
   return encoding == TextEncoding::kUtf8 ? kUtf8PhraseTableGrowth : kPhraseTableGrowth;
+}
+
+/// The same for \p dictionary, which must be built-in or prepared.
+inline std::size_t lookahead(const Dictionary &dictionary) noexcept {
+  return dictionary.isBuiltin() ? lookahead(dictionary.encoding()) : dictionary.lookahead();
+}
+inline Growth growth(const Dictionary &dictionary) noexcept {
+  return dictionary.isBuiltin() ? growth(dictionary.encoding()) : dictionary.growth();
+}
+
+/// The pairs of \p dictionary in its key order, which must be built-in or prepared.
+inline std::span<const PhraseEntry> pairsOf(const Dictionary &dictionary) noexcept {
+  return dictionary.isBuiltin() ? builtinPairs(dictionary.encoding()) : dictionary.pairs();
 }
 
 /// How far a conversion of a piece of a line got.
@@ -100,10 +109,15 @@ struct PieceConversion {
 /// Converts the \p size bytes at \p text, all of one line and without its line end, into the
 /// \p room bytes at \p out, with convertUtf8's rules in either encoding, and writes no
 /// terminator. With \p lineEnds the text is the whole rest of the line; without it the conversion
-/// stops within the last lookahead(encoding) - 1 bytes, where what follows could change it. When
+/// stops within the last lookahead(dictionary) - 1 bytes, where what follows could change it. When
 /// the room runs out first, \p full is set, and what was read is exactly what was written.
-PieceConversion convertPiece(TextEncoding encoding, const char *text, std::size_t size,
+PieceConversion convertPiece(const Dictionary &dictionary, const char *text, std::size_t size,
                              bool lineEnds, char *out, std::size_t room) noexcept;
+
+/// The same, but the room never runs out: the conversion is counted in full and its first
+/// \p room bytes are written. Returns the length of the whole conversion.
+std::size_t measurePiece(const Dictionary &dictionary, const char *text, std::size_t size,
+                         char *out, std::size_t room) noexcept;
 
 /// A phrase that the conversion of a line replaces.
 struct FoundPhrase {
@@ -113,9 +127,9 @@ struct FoundPhrase {
 
 /// The first phrase that the conversion of the \p size bytes at \p text replaces, where the text
 /// is all of a line from where a lookup begins (\p lineEnds), or a piece of it, whose last
-/// lookahead(encoding) - 1 bytes are then not looked at. When none is found, entry is null and
+/// lookahead(dictionary) - 1 bytes are then not looked at. When none is found, entry is null and
 /// offset is where the next lookup would begin.
-FoundPhrase findPhrase(TextEncoding encoding, const char *text, std::size_t size,
+FoundPhrase findPhrase(const Dictionary &dictionary, const char *text, std::size_t size,
                        bool lineEnds) noexcept;
 
 } // namespace namari

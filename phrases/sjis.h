@@ -36,6 +36,9 @@ constexpr Character sjisCharAt(const char *text) noexcept {
 /// Shift_JIS as an encoding of the converter: a line ends at its first 0x00 byte, so the end
 /// pointers that the converter passes along are not needed and go unread.
 struct ShiftJis {
+  /// A line that ends inside a partial key keeps the rest as it is, not looked up again.
+  static constexpr bool kKeepsRestAtLineEnd = true;
+
   /// Character of \p key at byte offset \p offset; value 0 at or past the end of the key, and a
   /// lead byte that ends the key reads as a one-byte character. For the dictionary's checks.
   static constexpr Character keyCharAt(std::string_view key, std::size_t offset) noexcept {

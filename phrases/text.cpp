@@ -5,7 +5,7 @@
 
 namespace namari {
 
-TextConversion convertText(TextEncoding encoding, const char *text, std::size_t size, bool textEnds,
+TextConversion convertText(const Dictionary &dictionary, const char *text, std::size_t size, bool textEnds,
                            char *out, std::size_t room) noexcept {
   const char *line = text;
   const char *const end = text + size;
@@ -17,7 +17,7 @@ TextConversion convertText(TextEncoding encoding, const char *text, std::size_t 
     // for text, wherever an earlier call stopped.
     const char *const textEnd = lf != line && lf[-1] == '\r' ? lf - 1 : lf;
     const PieceConversion piece =
-        convertPiece(encoding, line, static_cast<std::size_t>(textEnd - line), true, out + written,
+        convertPiece(dictionary, line, static_cast<std::size_t>(textEnd - line), true, out + written,
                      room - written);
     written += piece.written;
     if (piece.full)
@@ -29,39 +29,48 @@ TextConversion convertText(TextEncoding encoding, const char *text, std::size_t 
     written += lineEnd;
     line = lf + 1;
   }
-  const PieceConversion piece = convertPiece(encoding, line, static_cast<std::size_t>(end - line),
+  const PieceConversion piece = convertPiece(dictionary, line, static_cast<std::size_t>(end - line),
                                              textEnds, out + written, room - written);
   return {readUpTo(line + piece.read), written + piece.written, piece.full};
 }
 
-std::size_t convertWhole(TextEncoding encoding, const char *text, std::size_t size, char *out,
-                         std::size_t capacity) noexcept {
-  const TextConversion done = convertText(encoding, text, size, true, out, capacity);
+std::size_t convertWhole(const Dictionary &dictionary, const char *text, std::size_t size,
+                         char *out, std::size_t capacity) noexcept {
+  const TextConversion done = convertText(dictionary, text, size, true, out, capacity);
   std::size_t length = done.written;
   if (!done.full)
     return length;
-  // The rest does not fit. It is converted through a small buffer to learn its length, and its
-  // first bytes fill what room is left: a replacement is cut there as any other text would be.
-  // The buffer takes anything that converts as one step: a replacement, a character, a line end,
-  // or the rest of a line that ends inside a partial key.
-  char buffer[1024];
-  static_assert(sizeof buffer > 2 * lookahead(TextEncoding::kUtf8) &&
-                sizeof buffer > 2 * lookahead(TextEncoding::kCp932));
-  for (std::size_t read = done.read; read < size;) {
-    const TextConversion part =
-        convertText(encoding, text + read, size - read, true, buffer, sizeof buffer);
+  // The rest does not fit. It is measured line by line, and its first bytes fill what room is
+  // left: a replacement is cut there as any other text would be.
+  const auto fill = [&](const char *from, std::size_t count) {
     if (length < capacity)
-      std::memcpy(out + length, buffer, std::min(part.written, capacity - length));
-    length += part.written;
-    read += part.read;
+      std::memcpy(out + length, from, std::min(count, capacity - length));
+    length += count;
+  };
+  const char *line = text + done.read;
+  const char *const end = text + size;
+  for (;;) {
+    const auto *lf =
+        static_cast<const char *>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+    const char *const lineEnd = lf == nullptr ? end : lf;
+    const char *const textEnd = lf != nullptr && lf != line && lf[-1] == '\r' ? lf - 1 : lineEnd;
+    const bool room = length < capacity;
+    const std::size_t piece =
+        measurePiece(dictionary, line, static_cast<std::size_t>(textEnd - line),
+                     room ? out + length : nullptr, room ? capacity - length : 0);
+    length += piece;
+    if (lf == nullptr)
+      return length;
+    fill(textEnd, static_cast<std::size_t>(lf + 1 - textEnd));
+    line = lf + 1;
   }
-  return length;
 }
 
-bool maxConvertedLength(TextEncoding encoding, std::size_t size, std::size_t &length) noexcept {
+bool maxConvertedLength(const Dictionary &dictionary, std::size_t size,
+                        std::size_t &length) noexcept {
   // size * numerator / denominator, rounded up, as phrase_entry.h's maxConvertedLength computes
   // it, each step checked against the largest size_t.
-  const Growth by = growth(encoding);
+  const Growth by = growth(dictionary);
   constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
   const std::size_t whole = size / by.denominator;
   const std::size_t rest = size % by.denominator;
@@ -72,28 +81,27 @@ bool maxConvertedLength(TextEncoding encoding, std::size_t size, std::size_t &le
   return true;
 }
 
-FoundPhrase findNextPhrase(TextEncoding encoding, const char *text, std::size_t size,
+FoundPhrase findNextPhrase(const Dictionary &dictionary, const char *text, std::size_t size,
                            std::size_t from) noexcept {
   const char *at = text + from;
   const char *const end = text + size;
   // The line end is looked for in a window that doubles each time it holds no phrase, so a call
   // costs the way to the next phrase, not the rest of a long line.
-  std::size_t window = 256;
-  static_assert(256 > 2 * lookahead(TextEncoding::kUtf8) &&
-                256 > 2 * lookahead(TextEncoding::kCp932));
+  std::size_t window = std::max<std::size_t>(256, 2 * lookahead(dictionary));
   while (at < end) {
     const std::size_t span = std::min(window, static_cast<std::size_t>(end - at));
     const auto *lf = static_cast<const char *>(std::memchr(at, '\n', span));
     const char *textEnd = lf == nullptr ? at + span : lf != at && lf[-1] == '\r' ? lf - 1 : lf;
     const bool lineEnds = lf != nullptr || textEnd == end;
     const FoundPhrase found =
-        findPhrase(encoding, at, static_cast<std::size_t>(textEnd - at), lineEnds);
+        findPhrase(dictionary, at, static_cast<std::size_t>(textEnd - at), lineEnds);
     if (found.entry != nullptr)
       return {static_cast<std::size_t>(at - text) + found.offset, found.entry};
     at = lf != nullptr ? lf + 1 : at + found.offset;
     if (lf == nullptr && lineEnds)
       break;
-    window = std::min(window * 2, std::size_t{1} << 20);
+    if (window < std::size_t{1} << 20)
+      window *= 2;
   }
   return {size, nullptr};
 }
@@ -103,13 +111,13 @@ bool TextStream::convert(const char *&in, std::size_t &inLeft, char *&out,
   if (held_ > 0) {
     // The held bytes and the start of the input, side by side: enough of the input that the
     // conversion can get past the held bytes, after which it goes on in the input itself.
-    char staged[2 * kMaxHeld + 2];
-    const std::size_t taken = std::min(inLeft, kMaxHeld + 2);
+    char *const staged = staged_;
+    const std::size_t taken = std::min(inLeft, maxHeld_ + 2);
     std::memcpy(staged, heldBytes_, held_);
     if (taken > 0)
       std::memcpy(staged + held_, in, taken);
     const std::size_t size = held_ + taken;
-    const TextConversion done = convertText(encoding_, staged, size, false, out, outLeft);
+    const TextConversion done = convertText(*dictionary_, staged, size, false, out, outLeft);
     out += done.written;
     outLeft -= done.written;
     if (done.read < held_) {
@@ -140,7 +148,7 @@ bool TextStream::convert(const char *&in, std::size_t &inLeft, char *&out,
       return true;
     }
   }
-  const TextConversion done = convertText(encoding_, in, inLeft, false, out, outLeft);
+  const TextConversion done = convertText(*dictionary_, in, inLeft, false, out, outLeft);
   in += done.read;
   inLeft -= done.read;
   out += done.written;
@@ -155,7 +163,7 @@ bool TextStream::convert(const char *&in, std::size_t &inLeft, char *&out,
 }
 
 bool TextStream::finish(char *&out, std::size_t &outLeft) noexcept {
-  const TextConversion done = convertText(encoding_, heldBytes_, held_, true, out, outLeft);
+  const TextConversion done = convertText(*dictionary_, heldBytes_, held_, true, out, outLeft);
   out += done.written;
   outLeft -= done.written;
   held_ -= done.read;

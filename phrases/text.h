@@ -23,30 +23,40 @@ struct TextConversion {
 /// Converts the \p size bytes at \p text, which begin where a lookup begins (a line's start, or
 /// where an earlier call stopped), into the \p room bytes at \p out. With \p textEnds the text's
 /// end ends its last line and all of it is converted; without it the last line goes on past the
-/// text, and its last few bytes (fewer than lookahead(encoding)) are left for later. Stops early,
+/// text, and its last few bytes (fewer than lookahead(dictionary)) are left for later. Stops early,
 /// with \p full, when the next replacement, character or line end does not fit.
-TextConversion convertText(TextEncoding encoding, const char *text, std::size_t size, bool textEnds,
+TextConversion convertText(const Dictionary &dictionary, const char *text, std::size_t size, bool textEnds,
                            char *out, std::size_t room) noexcept;
 
 /// The length of the whole conversion of a text. Writes its first min(length, capacity) bytes to
 /// \p out, and nothing past \p out + \p capacity.
-std::size_t convertWhole(TextEncoding encoding, const char *text, std::size_t size, char *out,
+std::size_t convertWhole(const Dictionary &dictionary, const char *text, std::size_t size, char *out,
                          std::size_t capacity) noexcept;
 
 /// The longest conversion of \p size bytes of text, or false when that would not fit a size_t.
-bool maxConvertedLength(TextEncoding encoding, std::size_t size, std::size_t &length) noexcept;
+bool maxConvertedLength(const Dictionary &dictionary, std::size_t size, std::size_t &length) noexcept;
 
 /// The first phrase that the conversion of the \p size bytes at \p text replaces at or after
 /// \p from, which is where a lookup begins: 0, or the end of a phrase found before. Its offset
 /// counts from \p text; entry is null when no phrase is left.
-FoundPhrase findNextPhrase(TextEncoding encoding, const char *text, std::size_t size,
+FoundPhrase findNextPhrase(const Dictionary &dictionary, const char *text, std::size_t size,
                            std::size_t from) noexcept;
 
 /// A conversion fed in pieces. It holds only the few bytes of the current line whose conversion
-/// depends on what comes next.
+/// depends on what comes next: fewer than lookahead(dictionary).
 class TextStream {
 public:
-  explicit TextStream(TextEncoding encoding) noexcept : encoding_(encoding) {}
+  /// The bytes of memory that a stream of \p dictionary, which is built-in or prepared, needs
+  /// beside itself.
+  static std::size_t memoryFor(const Dictionary &dictionary) noexcept {
+    return 3 * heldFor(dictionary) + 2;
+  }
+
+  /// A stream of \p dictionary, which must outlive it and not change while it lives, with the
+  /// memoryFor(dictionary) bytes at \p memory, which it uses until it is gone.
+  TextStream(const Dictionary &dictionary, char *memory) noexcept
+      : dictionary_(&dictionary), maxHeld_(heldFor(dictionary)), heldBytes_(memory),
+        staged_(memory + maxHeld_) {}
 
   /// Converts what it can of [\p in, \p in + \p inLeft) into [\p out, \p out + \p outLeft) and
   /// advances all four past what it took and wrote. False when the room ran out before the input.
@@ -59,14 +69,22 @@ public:
   /// Drops what waits and starts a new text.
   void reset() noexcept { held_ = 0; }
 
-  /// The most bytes a stream of either encoding ever holds.
-  static constexpr std::size_t kMaxHeld =
+  /// The most bytes a stream of \p dictionary ever holds.
+  static std::size_t heldFor(const Dictionary &dictionary) noexcept {
+    return lookahead(dictionary) - 1;
+  }
+
+  /// The most bytes a stream of the built-in pairs of either encoding ever holds.
+  static constexpr std::size_t kMaxBuiltinHeld =
       std::max(lookahead(TextEncoding::kUtf8), lookahead(TextEncoding::kCp932)) - 1;
 
 private:
-  TextEncoding encoding_;
-  // heldBytes_[0, held_): the last bytes of the current line, not converted yet.
-  char heldBytes_[kMaxHeld]{};
+  const Dictionary *dictionary_;
+  std::size_t maxHeld_;
+  // heldBytes_[0, held_): the last bytes of the current line, not converted yet; maxHeld_ bytes.
+  char *heldBytes_;
+  // Room for the held bytes and the start of the next piece side by side: 2 * maxHeld_ + 2 bytes.
+  char *staged_;
   std::size_t held_ = 0;
 };
 

@@ -1,6 +1,7 @@
 /*
  * libnamari: rewrites Japanese text from standard written forms into a colloquial regional
- * dialect, phrase by phrase, with a built-in dictionary of 147 phrase pairs.
+ * dialect, phrase by phrase, with a built-in dictionary of 147 phrase pairs, or with dictionaries
+ * of the caller's own (namari_dictionary, below).
  *
  * At each character the replacement of the longest dictionary phrase that begins there is
  * written and the phrase is skipped; everything else passes through byte for byte. The rules are
@@ -11,15 +12,18 @@
  * - Every other byte is text: NUL, 0x1A, a lone CR, and bytes that form no character (ill-formed
  *   UTF-8, a code page 932 lead byte at the end of a line) pass through unchanged, begin no
  *   phrase and break a phrase they stand in.
- * - A line that ends inside a possible phrase keeps its last characters as they are.
+ * - The end of a line stops a phrase as any other character does: the longest phrase that fits
+ *   wholly inside the line is replaced, and a shorter phrase inside an unfinished one is found.
  *
  * In NAMARI_UTF8 a character is a well-formed UTF-8 sequence. In NAMARI_CP932 a byte 0x80-0x9F or
  * 0xE0-0xFF begins a two-byte character (the second byte is never tested) and every other byte is
  * a character of its own, whatever the locale.
  *
  * Every function may be called from any number of threads at once; a namari_stream is used by one
- * thread at a time. Nothing is allocated except by namari_stream_new, nothing aborts, and nothing
- * is read or written outside the buffers given. Failures return NAMARI_ERROR or -1 and set errno.
+ * thread at a time, and a namari_dictionary is changed by one thread at a time while no other uses
+ * it. Nothing is allocated except by the functions that make streams and dictionaries, nothing
+ * aborts, and nothing is read or written outside the buffers given. Failures return NAMARI_ERROR or
+ * -1 and set errno.
  *
  * Valid C99 and C++; needs only <stddef.h>.
  */
@@ -29,9 +33,9 @@
 #include <stddef.h>
 
 #define NAMARI_VERSION_MAJOR 1
-#define NAMARI_VERSION_MINOR 1
+#define NAMARI_VERSION_MINOR 2
 #define NAMARI_VERSION_PATCH 0
-#define NAMARI_VERSION "1.1.0"
+#define NAMARI_VERSION "1.2.0"
 
 /* NAMARI_API marks the library's exported functions. Define NAMARI_STATIC when linking the
  * static library on Windows (the CMake target namari::namari_static does it for you). */
@@ -168,6 +172,111 @@ NAMARI_API size_t namari_phrase_count(void);
  * with errno EINVAL past the end, for an unknown encoding or a NULL \p phrase.
  */
 NAMARI_API int namari_phrase_at(namari_encoding encoding, size_t index, namari_phrase *phrase);
+
+/* ---- Dictionaries of the caller's own (since 1.2) ---------------------------------------------
+ *
+ * A dictionary holds phrase pairs in one encoding. When a phrase is added again, the later pair
+ * replaces the earlier one; so a pair can override a built-in one, and a pair whose replacement is
+ * its phrase keeps that phrase as it is, shorter phrases inside it included. A phrase is one or more
+ * whole characters of the encoding without CR, LF or NUL (it may begin with ASCII); a replacement
+ * is any whole characters, or empty, which deletes the phrase.
+ *
+ * The dictionary text format (namari-dictionary(5)): one pair a line, the phrase, one TAB, and the
+ * replacement, which is everything after the first TAB up to the line end. Lines end with LF or
+ * CR LF, and the last may lack its LF. Empty lines and lines whose first byte is '#' are skipped,
+ * and so is a UTF-8 byte order mark at the start of a NAMARI_UTF8 text.
+ *
+ * Threads: any number of threads may convert with one dictionary at once. A dictionary must not
+ * be changed (added to, loaded into, freed) while it is in use: while a conversion with it runs in
+ * another thread, or while a stream made from it has not been freed. A stream points at its
+ * dictionary, which must outlive it. The strings that the _with functions hand out point into the
+ * dictionary and stay valid until it is next changed or freed.
+ *
+ * Adding or loading n pairs costs O(n log n) in all. The dictionary prepares its index when it is
+ * first used after a change; nothing is allocated per conversion. */
+
+/** Pairs added one by one, and its index. */
+typedef struct namari_dictionary namari_dictionary;
+
+/** A flag of namari_dictionary_new: start from the built-in pairs. */
+#define NAMARI_DICTIONARY_BUILTIN 1u
+
+/**
+ * A new dictionary for text in \p encoding: empty, or with \p flags NAMARI_DICTIONARY_BUILTIN the
+ * built-in pairs. NULL with errno EINVAL (an unknown encoding or flag) or ENOMEM.
+ */
+NAMARI_API namari_dictionary *namari_dictionary_new(namari_encoding encoding, unsigned flags);
+
+/**
+ * Adds a pair: the \p phrase_length bytes at \p phrase become the \p replacement_length bytes at
+ * \p replacement. Returns 0, or -1 with errno EINVAL (a NULL \p dictionary; an empty phrase; a
+ * phrase with CR, LF or NUL; a phrase or replacement that is not whole characters of the
+ * dictionary's encoding; a NULL pointer with a length) or ENOMEM.
+ */
+NAMARI_API int namari_dictionary_add(namari_dictionary *dictionary, const char *phrase,
+                                     size_t phrase_length, const char *replacement,
+                                     size_t replacement_length);
+
+/** Where a dictionary text went wrong. */
+typedef struct namari_load_error {
+  size_t line;        /**< 1-based number of the wrong line; 0 when no line is to blame */
+  const char *reason; /**< what is wrong with it: a short static English text */
+} namari_load_error;
+
+/**
+ * Adds every pair of the \p size bytes at \p text, a dictionary text in the dictionary's encoding,
+ * in order. Returns the number of pairs read, or NAMARI_ERROR with errno EINVAL (a wrong line; a
+ * NULL \p dictionary; a NULL \p text with a size) or ENOMEM; the dictionary is then unchanged, and
+ * \p error, when not NULL, tells the line and the reason.
+ *
+ * A line is wrong when it has no TAB, when its phrase is empty or holds a CR or NUL, or when its
+ * phrase or replacement is not whole characters of the encoding (ill-formed UTF-8; in code page 932
+ * a lead byte with no byte after it).
+ */
+NAMARI_API size_t namari_dictionary_load(namari_dictionary *dictionary, const char *text,
+                                         size_t size, namari_load_error *error);
+
+/** Frees \p dictionary. NULL is allowed. */
+NAMARI_API void namari_dictionary_free(namari_dictionary *dictionary);
+
+/** The built-in pairs of \p encoding as a dictionary that is never freed or changed. NULL with
+ * errno EINVAL for an unknown encoding. */
+NAMARI_API const namari_dictionary *namari_builtin(namari_encoding encoding);
+
+/** The encoding of \p dictionary's pairs; 0 with errno EINVAL for NULL. */
+NAMARI_API namari_encoding namari_dictionary_encoding(const namari_dictionary *dictionary);
+
+/* The conversion functions with a dictionary's pairs: each does exactly what its counterpart above
+ * does, in the dictionary's encoding. Where the counterpart says "static storage", read "in the
+ * dictionary". Each may also fail with ENOMEM when the dictionary's index cannot be made, and with
+ * EINVAL for a NULL dictionary. */
+
+NAMARI_API size_t namari_convert_with(const namari_dictionary *dictionary, const char *text,
+                                      size_t size, char *out, size_t capacity);
+
+NAMARI_API size_t namari_max_converted_size_with(const namari_dictionary *dictionary, size_t size);
+
+/** A stream with \p dictionary's pairs, which must outlive it and not change while it lives. */
+NAMARI_API namari_stream *namari_stream_new_with(const namari_dictionary *dictionary);
+
+/**
+ * The most bytes that wait in a stream of \p dictionary between calls, with the guarantees that
+ * NAMARI_STREAM_MAX_HELD gives for the built-in pairs: room for
+ * namari_max_converted_size_with(dictionary, in_left + this) bytes lets a call take all of its
+ * input. Never less than NAMARI_STREAM_MAX_HELD. NAMARI_ERROR with errno EINVAL for NULL.
+ */
+NAMARI_API size_t namari_stream_max_held_with(const namari_dictionary *dictionary);
+
+NAMARI_API int namari_next_match_with(const namari_dictionary *dictionary, const char *text,
+                                      size_t size, size_t from, namari_match *match);
+
+/** The number of pairs in \p dictionary, or NAMARI_ERROR with errno EINVAL or ENOMEM. */
+NAMARI_API size_t namari_phrase_count_with(const namari_dictionary *dictionary);
+
+/** The pair at \p index, in the dictionary's order: by code point in UTF-8, by character value in
+ * code page 932, whatever the order the pairs were added in. */
+NAMARI_API int namari_phrase_at_with(const namari_dictionary *dictionary, size_t index,
+                                     namari_phrase *phrase);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,269 @@
+#include "dictionary.h"
+
+#include "phrase_table.h"
+#include "sjis.h"
+#include "utf8.h"
+#include "utf8_phrase_table.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace namari {
+
+std::span<const PhraseEntry> builtinPairs(TextEncoding encoding) noexcept {
+  if (encoding == TextEncoding::kUtf8)
+    return std::span(kUtf8PhraseTable).first(std::size(kUtf8PhraseTable) - 1);
+  return std::span(kPhraseTable).first(kPhraseCount);
+}
+
+namespace {
+
+/// Whether \p text is whole characters of \p encoding, where a 0x00 byte counts as a character.
+bool isWhole(TextEncoding encoding, std::string_view text) noexcept {
+  const char *at = text.data();
+  const char *const end = at + text.size();
+  if (encoding == TextEncoding::kUtf8) {
+    while (at < end) {
+      if (*at == '\0') {
+        ++at;
+        continue;
+      }
+      const Character character = utf8CharAt(at, end);
+      if (character.value >= kPastUnicode)
+        return false;
+      at += character.width;
+    }
+    return true;
+  }
+  // Code page 932: a lead byte takes the byte after it, whatever it is; only one at the very end
+  // lacks it.
+  while (at < end)
+    at += isLeadByte(static_cast<unsigned char>(*at)) ? 2 : 1;
+  return at == end;
+}
+
+/// The value of the first character of \p key, a well-formed key in \p encoding.
+unsigned firstCharacter(TextEncoding encoding, std::string_view key) noexcept {
+  return encoding == TextEncoding::kUtf8 ? Utf8::keyCharAt(key, 0).value
+                                         : ShiftJis::keyCharAt(key, 0).value;
+}
+
+} // namespace
+
+const char *phraseError(TextEncoding encoding, std::string_view phrase) noexcept {
+  if (phrase.empty())
+    return "the phrase is empty";
+  if (phrase.find('\r') != std::string_view::npos)
+    return "the phrase holds a CR";
+  if (phrase.find('\n') != std::string_view::npos)
+    return "the phrase holds an LF";
+  if (phrase.find('\0') != std::string_view::npos)
+    return "the phrase holds a NUL byte";
+  if (!isWhole(encoding, phrase))
+    return encoding == TextEncoding::kUtf8
+               ? "the phrase is not well-formed UTF-8"
+               : "the phrase ends with a lead byte that has no second byte";
+  return nullptr;
+}
+
+const char *replacementError(TextEncoding encoding, std::string_view replacement) noexcept {
+  if (!isWhole(encoding, replacement))
+    return encoding == TextEncoding::kUtf8
+               ? "the replacement is not well-formed UTF-8"
+               : "the replacement ends with a lead byte that has no second byte";
+  return nullptr;
+}
+
+KeyRange PairIndex::farRange(unsigned value) const noexcept {
+  const FarKeyRange *const found = std::lower_bound(
+      far, far + farCount, value,
+      [](const FarKeyRange &range, unsigned wanted) { return range.value < wanted; });
+  if (found == far + farCount || found->value != value)
+    return {0, 0};
+  return found->range;
+}
+
+bool Dictionary::add(std::string_view phrase, std::string_view replacement) noexcept {
+  const std::size_t textSize = text_.size();
+  const Pair pair{textSize, phrase.size(), textSize + phrase.size() + 1, replacement.size()};
+  const char nul = '\0';
+  if (!pairs_.push(pair))
+    return false;
+  if (!text_.append(phrase.data(), phrase.size()) || !text_.push(nul) ||
+      !text_.append(replacement.data(), replacement.size()) || !text_.push(nul)) {
+    pairs_.resize(pairs_.size() - 1);
+    text_.resize(textSize);
+    return false;
+  }
+  changed();
+  return true;
+}
+
+void Dictionary::rollback(std::size_t added) noexcept {
+  if (added >= pairs_.size())
+    return;
+  text_.resize(pairs_[added].phrase);
+  pairs_.resize(added);
+  changed();
+}
+
+bool Dictionary::prepare() const noexcept {
+  for (;;) {
+    int state = state_.load(std::memory_order_acquire);
+    if (state == kReady)
+      return true;
+    if (state == kStale &&
+        state_.compare_exchange_strong(state, kPreparing, std::memory_order_acquire)) {
+      const bool built = build();
+      state_.store(built ? kReady : kStale, std::memory_order_release);
+      return built;
+    }
+    // Another thread is making the index; it takes a few milliseconds at most.
+    while (state_.load(std::memory_order_acquire) == kPreparing) {
+    }
+  }
+}
+
+namespace {
+
+// A pair on its way into the index: its key, what it becomes, and the order it came in.
+struct Incoming {
+  std::string_view key;
+  std::string_view replacement;
+  std::size_t order;
+};
+
+template <typename Encoding> bool keyBefore(const Incoming &a, const Incoming &b) noexcept {
+  const int order = compareKeys<Encoding>(a.key, b.key);
+  return order != 0 ? order < 0 : a.order < b.order;
+}
+
+// UTF-8 key order is byte order, which string_view's comparison gives at memcmp's speed.
+template <> bool keyBefore<Utf8>(const Incoming &a, const Incoming &b) noexcept {
+  const int order = a.key.compare(b.key);
+  return order != 0 ? order < 0 : a.order < b.order;
+}
+
+template <typename Encoding> void sortIncoming(Incoming *begin, Incoming *end) noexcept {
+  // Dictionaries are often written in order already, as a listing gives them: then no sort.
+  if (std::is_sorted(begin, end, keyBefore<Encoding>))
+    return;
+  std::sort(begin, end, keyBefore<Encoding>);
+}
+
+} // namespace
+
+bool Dictionary::build() const noexcept {
+  releaseIndex();
+  const std::span<const PhraseEntry> builtin =
+      builtin_ ? builtinPairs(encoding_) : std::span<const PhraseEntry>{};
+  const std::size_t total = builtin.size() + pairs_.size();
+  Buffer<Incoming> incoming;
+  // Positions are kept in 32 bits.
+  if (total >= UINT32_MAX || !incoming.reserve(total))
+    return false;
+  for (const PhraseEntry &entry : builtin)
+    incoming.push({entry.key, entry.replacement, incoming.size()});
+  for (const Pair &pair : pairs_)
+    incoming.push({{text_.data() + pair.phrase, pair.phraseLength},
+                   {text_.data() + pair.replacement, pair.replacementLength},
+                   incoming.size()});
+  if (encoding_ == TextEncoding::kUtf8)
+    sortIncoming<Utf8>(incoming.begin(), incoming.end());
+  else
+    sortIncoming<ShiftJis>(incoming.begin(), incoming.end());
+
+  // Of the pairs with one phrase, now side by side in the order they came, the last one stays.
+  if (!entries_.reserve(total + 1)) {
+    incoming.release();
+    return false;
+  }
+  for (std::size_t i = 0; i < incoming.size(); ++i)
+    if (i + 1 == incoming.size() || incoming[i].key != incoming[i + 1].key)
+      entries_.push({incoming[i].key, incoming[i].replacement});
+  incoming.release();
+  const std::size_t count = entries_.size();
+  entries_.push({"", ""}); // the terminator entry
+
+  // The runs of keys that share a first character, found by rows of PairIndex::kRowWidth
+  // characters; each row that some key begins in has its own, and all others share row 0, whose
+  // runs are empty.
+  constexpr std::size_t kRowCount = PairIndex::kRowReach / PairIndex::kRowWidth;
+  bool ok = rowOf_.reserve(kRowCount) && rows_.reserve(PairIndex::kRowWidth);
+  if (ok) {
+    rowOf_.resize(kRowCount);
+    std::fill(rowOf_.begin(), rowOf_.end(), 0u);
+    rows_.resize(PairIndex::kRowWidth);
+    std::fill(rows_.begin(), rows_.end(), KeyRange{0, 0});
+  }
+  std::uint64_t ascii[2] = {0, 0};
+  for (std::size_t start = 0; ok && start < count;) {
+    const unsigned first = firstCharacter(encoding_, entries_[start].key);
+    std::size_t end = start + 1;
+    while (end < count && firstCharacter(encoding_, entries_[end].key) == first)
+      ++end;
+    const KeyRange range{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)};
+    if (first < PairIndex::kRowReach) {
+      std::uint32_t &row = rowOf_[first / PairIndex::kRowWidth];
+      if (row == 0) {
+        row = static_cast<std::uint32_t>(rows_.size() / PairIndex::kRowWidth);
+        ok = rows_.reserve(rows_.size() + PairIndex::kRowWidth);
+        if (!ok)
+          break;
+        const std::size_t at = rows_.size();
+        rows_.resize(at + PairIndex::kRowWidth);
+        std::fill(rows_.begin() + at, rows_.end(), KeyRange{0, 0});
+      }
+      rows_[row * PairIndex::kRowWidth + first % PairIndex::kRowWidth] = range;
+    } else {
+      ok = far_.push({first, range});
+    }
+    if (first < 0x80)
+      ascii[first >> 6] |= std::uint64_t{1} << (first & 63u);
+    start = end;
+  }
+  if (!ok) {
+    releaseIndex();
+    return false;
+  }
+
+  index_.entries = entries_.data();
+  index_.count = count;
+  index_.rowOf = rowOf_.data();
+  index_.rows = rows_.data();
+  index_.far = far_.data();
+  index_.farCount = far_.size();
+  index_.asciiBeginsKey[0] = ascii[0];
+  index_.asciiBeginsKey[1] = ascii[1];
+  const std::span<const PhraseEntry> sorted(entries_.data(), entries_.size());
+  index_.maxKeyLength = maxKeyLength(sorted);
+  index_.growth = maxGrowth(sorted);
+  return true;
+}
+
+std::size_t Dictionary::lookahead() const noexcept {
+  return index_.maxKeyLength + maxCharWidth(encoding_);
+}
+
+Growth Dictionary::growth() const noexcept { return index_.growth; }
+
+std::span<const PhraseEntry> Dictionary::pairs() const noexcept {
+  return {index_.entries, index_.count};
+}
+
+void Dictionary::releaseIndex() const noexcept {
+  entries_.release();
+  rowOf_.release();
+  rows_.release();
+  far_.release();
+  index_ = PairIndex{};
+}
+
+void Dictionary::release() noexcept {
+  releaseIndex();
+  pairs_.release();
+  text_.release();
+  state_.store(kStale, std::memory_order_relaxed);
+}
+
+} // namespace namari

@@ -1,0 +1,158 @@
+// Dictionaries made at run time: the pairs a caller adds, on top of the built-in ones or not, and
+// the index that the matcher reads them through.
+//
+// Pairs are kept as they are added. When the dictionary is first used after a change, they are
+// sorted into key order, a later pair replacing an earlier one with the same phrase, and indexed by
+// first character, so that n pairs cost O(n log n) once, not per pair or per conversion.
+#ifndef NAMARI_PHRASES_DICTIONARY_H
+#define NAMARI_PHRASES_DICTIONARY_H
+
+#include "buffer.h"
+#include "phrase_entry.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+namespace namari {
+
+/// The encodings of text that the library converts: UTF-8, and code page 932 with the lead-byte
+/// rule of sjis.h, every byte counting as text, 0x00 included.
+enum class TextEncoding { kUtf8, kCp932 };
+
+/// The built-in pairs of \p encoding, in its key order, without the terminator entry.
+std::span<const PhraseEntry> builtinPairs(TextEncoding encoding) noexcept;
+
+/// The widest character of \p encoding, in bytes.
+constexpr std::size_t maxCharWidth(TextEncoding encoding) noexcept {
+  return encoding == TextEncoding::kUtf8 ? 4 : 2;
+}
+
+/// Why \p phrase cannot be a phrase of a dictionary in \p encoding (a short English text), or null
+/// when it can: it must be one or more whole characters, without CR, LF or NUL.
+const char *phraseError(TextEncoding encoding, std::string_view phrase) noexcept;
+
+/// Why \p replacement cannot be a replacement, or null when it can: it must be whole characters,
+/// and may be empty.
+const char *replacementError(TextEncoding encoding, std::string_view replacement) noexcept;
+
+/// The run of entries whose keys begin with one character: [start, end).
+struct KeyRange {
+  std::uint32_t start;
+  std::uint32_t end;
+};
+
+/// The same for a character at or past U+10000, where the table of rows does not reach.
+struct FarKeyRange {
+  unsigned value;
+  KeyRange range;
+};
+
+/// A dictionary as the matcher reads it.
+struct PairIndex {
+  /// Characters below this value find their run through the rows, in two reads.
+  static constexpr unsigned kRowReach = 0x10000;
+  static constexpr unsigned kRowWidth = 256;
+
+  const PhraseEntry *entries = nullptr; ///< in key order, no two keys equal; 0x00-terminated
+  std::size_t count = 0;
+  const std::uint32_t *rowOf = nullptr; ///< kRowReach / kRowWidth rows; 0, a row of empty runs
+  const KeyRange *rows = nullptr;       ///< kRowWidth runs a row
+  const FarKeyRange *far = nullptr;     ///< by value
+  std::size_t farCount = 0;
+  std::uint64_t asciiBeginsKey[2] = {0, 0}; ///< bit b: some key begins with the ASCII byte b
+  std::size_t maxKeyLength = 0;
+  Growth growth{1, 1};
+
+  /// The run of entries whose keys begin with the character \p value.
+  [[nodiscard]] KeyRange firstRange(unsigned value) const noexcept {
+    if (value < kRowReach)
+      return rows[rowOf[value / kRowWidth] * kRowWidth + value % kRowWidth];
+    return farRange(value);
+  }
+  [[nodiscard]] KeyRange farRange(unsigned value) const noexcept;
+  [[nodiscard]] bool beginsKey(unsigned char ascii) const noexcept {
+    return (asciiBeginsKey[ascii >> 6] >> (ascii & 63u) & 1u) != 0;
+  }
+};
+
+/// A dictionary: pairs added in order, the later of two with the same phrase winning, optionally
+/// after the built-in pairs. Trivially destructible; release() frees what it holds.
+class Dictionary {
+public:
+  constexpr Dictionary(TextEncoding encoding, bool builtin) noexcept
+      : encoding_(encoding), builtin_(builtin) {}
+  Dictionary(const Dictionary &) = delete;
+  Dictionary &operator=(const Dictionary &) = delete;
+
+  [[nodiscard]] TextEncoding encoding() const noexcept { return encoding_; }
+
+  /// True while it holds the built-in pairs and nothing else: conversions then read the built-in
+  /// tables made at compile time.
+  [[nodiscard]] bool isBuiltin() const noexcept { return builtin_ && pairs_.empty(); }
+
+  /// Adds a pair that phraseError and replacementError accept. False when memory ran out; the
+  /// dictionary is then unchanged.
+  bool add(std::string_view phrase, std::string_view replacement) noexcept;
+
+  /// How many pairs were added; rollback() to it takes back every pair added since.
+  [[nodiscard]] std::size_t added() const noexcept { return pairs_.size(); }
+  void rollback(std::size_t added) noexcept;
+
+  /// Makes the index after a change. Any number of threads may call it at once; one makes the
+  /// index, the others wait for it. False when memory ran out.
+  [[nodiscard]] bool prepare() const noexcept;
+
+  /// The index, once prepare() has succeeded and until the next change. Not for isBuiltin().
+  [[nodiscard]] const PairIndex &index() const noexcept { return index_; }
+
+  /// The number of bytes from where a lookup starts that its outcome may depend on: the longest
+  /// key, and the widest character after it. Once prepared.
+  [[nodiscard]] std::size_t lookahead() const noexcept;
+
+  /// The greatest factor by which a conversion can lengthen text. Once prepared.
+  [[nodiscard]] Growth growth() const noexcept;
+
+  /// The pairs in key order. Once prepared.
+  [[nodiscard]] std::span<const PhraseEntry> pairs() const noexcept;
+
+  void release() noexcept;
+
+private:
+  struct Pair {
+    std::size_t phrase; // offsets into text_
+    std::size_t phraseLength;
+    std::size_t replacement;
+    std::size_t replacementLength;
+  };
+
+  bool build() const noexcept;
+  void releaseIndex() const noexcept;
+  void changed() noexcept { state_.store(kStale, std::memory_order_relaxed); }
+
+  static constexpr int kStale = 0;
+  static constexpr int kPreparing = 1;
+  static constexpr int kReady = 2;
+
+  TextEncoding encoding_;
+  bool builtin_;
+  Buffer<Pair> pairs_;
+  Buffer<char> text_; // each string followed by a 0x00
+
+  // The index, made by prepare() from the pairs: mutable, since a const dictionary prepares it.
+  mutable std::atomic<int> state_{kStale};
+  mutable PairIndex index_;
+  mutable Buffer<PhraseEntry> entries_;
+  mutable Buffer<std::uint32_t> rowOf_;
+  mutable Buffer<KeyRange> rows_;
+  mutable Buffer<FarKeyRange> far_;
+};
+
+static_assert(std::is_trivially_destructible_v<Dictionary>);
+
+} // namespace namari
+
+#endif // NAMARI_PHRASES_DICTIONARY_H
