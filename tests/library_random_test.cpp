@@ -131,7 +131,7 @@ std::string cp932Reference(std::string_view line) {
       original += byte;
       byte = kPlaceholder;
     }
-  std::string converted = referenceConvert(stood);
+  std::string converted = referenceConvert(stood, kPhraseTable, AtLineEnd::kStopsPhrase);
   std::size_t next = 0;
   for (char &byte : converted)
     if (byte == kPlaceholder)

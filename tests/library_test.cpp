@@ -65,9 +65,12 @@ const Case kUtf8Cases[] = {
     {"a lone CR is text that breaks a phrase", "わた\rし"sv, "わた\rし"sv},
     {"a lone CR ends no line", "です\rです"sv, "じゃ\rじゃ"sv},
     {"a CR at the end of the text is text", "わたく\r"sv, "わとう\r"sv},
-    {"a text that ends inside a partial key keeps it", "それはわたく"sv, "それはわたく"sv},
-    {"a line that ends inside a partial key keeps it", "わたく\nわたくし"sv, "わたく\nおら"sv},
-    {"a partial key before CR LF", "わたく\r\nです"sv, "わたく\r\nじゃ"sv},
+    // The end of a line stops a phrase as any other character does: at わ no key fits inside
+    // the line, and at た the key たく does.
+    {"the end of the text stops a phrase", "それはわたく"sv, "それはわとう"sv},
+    {"the end of a line stops a phrase", "わたく\nわたくし"sv, "わとう\nおら"sv},
+    {"a partial key before CR LF", "わたく\r\nです"sv, "わとう\r\nじゃ"sv},
+    {"a line that ends inside a key that holds no other keeps it", "すくなくと"sv, "すくなくと"sv},
     {"phrases never span lines", "わた\nし"sv, "わた\nし"sv},
     {"NUL is text that breaks a phrase", "わた\0し"sv, "わた\0し"sv},
     {"NUL after a partial key ends no line", "わたく\0"sv, "わとう\0"sv},
@@ -107,17 +110,16 @@ const Case kCp932Cases[] = {
     // わたく CR -> わとう CR
     {"a CR at the end of the text is text", "\x82\xed\x82\xbd\x82\xad\r"sv,
      "\x82\xed\x82\xc6\x82\xa4\r"sv},
-    // それはわたく
-    {"a text that ends inside a partial key keeps it",
-     "\x82\xbb\x82\xea\x82\xcd\x82\xed\x82\xbd\x82\xad"sv,
-     "\x82\xbb\x82\xea\x82\xcd\x82\xed\x82\xbd\x82\xad"sv},
-    // わたく LF わたくし -> わたく LF おら
-    {"a line that ends inside a partial key keeps it",
+    // それはわたく -> それはわとう
+    {"the end of the text stops a phrase", "\x82\xbb\x82\xea\x82\xcd\x82\xed\x82\xbd\x82\xad"sv,
+     "\x82\xbb\x82\xea\x82\xcd\x82\xed\x82\xc6\x82\xa4"sv},
+    // わたく LF わたくし -> わとう LF おら
+    {"the end of a line stops a phrase",
      "\x82\xed\x82\xbd\x82\xad\n\x82\xed\x82\xbd\x82\xad\x82\xb5"sv,
-     "\x82\xed\x82\xbd\x82\xad\n\x82\xa8\x82\xe7"sv},
-    // わたく CR LF です -> わたく CR LF じゃ
+     "\x82\xed\x82\xc6\x82\xa4\n\x82\xa8\x82\xe7"sv},
+    // わたく CR LF です -> わとう CR LF じゃ
     {"a partial key before CR LF", "\x82\xed\x82\xbd\x82\xad\r\n\x82\xc5\x82\xb7"sv,
-     "\x82\xed\x82\xbd\x82\xad\r\n\x82\xb6\x82\xe1"sv},
+     "\x82\xed\x82\xc6\x82\xa4\r\n\x82\xb6\x82\xe1"sv},
     // わた LF し
     {"phrases never span lines", "\x82\xed\x82\xbd\n\x82\xb5"sv, "\x82\xed\x82\xbd\n\x82\xb5"sv},
     // わた NUL し
@@ -203,7 +205,7 @@ TEST(LibraryTextRules, MatchesDoNotDependOnWhereTheyStand) {
     const std::string text = std::string(padding, 'a') + "わたく\r\nわた\rしです\nわたし";
     const LibraryRun matches = applyMatches(NAMARI_UTF8, text);
     ASSERT_EQ(matches.problem, "");
-    ASSERT_EQ(matches.output, std::string(padding, 'a') + "わたく\r\nわた\rしじゃ\nうち")
+    ASSERT_EQ(matches.output, std::string(padding, 'a') + "わとう\r\nわた\rしじゃ\nうち")
         << "padding " << padding;
   }
 }
@@ -393,13 +395,13 @@ TEST_F(StreamTest, EndingTheTextWritesWhatWaitsAsTheEndOfItsLine) {
   EXPECT_EQ(end(1), NAMARI_ERROR);
   EXPECT_EQ(errno, E2BIG);
   EXPECT_EQ(end(64), 0u);
-  EXPECT_EQ(output_, "わたく");
+  EXPECT_EQ(output_, "わとう");
   // A null *in ends the text as a null in does.
   EXPECT_EQ(feed("わたし", 64).first, 0u);
   const char *in = nullptr;
   std::size_t inLeft = 3;
   EXPECT_EQ(call(&in, &inLeft, 64), 0u);
-  EXPECT_EQ(output_, "わたくうち");
+  EXPECT_EQ(output_, "わとううち");
 }
 
 // After its end, and after a reset, a stream starts a text of its own: nothing of the one before

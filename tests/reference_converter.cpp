@@ -26,7 +26,8 @@
 // - Otherwise the walk stops with an empty run (no match), or it reaches the end of r with a
 //   non-empty run (end of line inside a partial key). The latter happens exactly when every
 //   character of r was matched by a key of F that goes on past r: r is whole characters and a
-//   proper prefix of a key of F. That is endsInsidePartialKey() below.
+//   proper prefix of a key of F. That is endsInsidePartialKey() below. Where the end of a line
+//   stops a phrase as any other character does, that case is no match like any other.
 // - No match copies one character and looks up again at the next character boundary, even when
 //   several characters had matched: copyOneCharacter() below, with the converter's width rule for
 //   a lead byte directly before the end of the line.
@@ -64,8 +65,8 @@ std::string_view copyOneCharacter(std::string_view rest) {
 
 } // namespace
 
-std::vector<ReferenceStep> referenceSteps(std::string_view line,
-                                          std::span<const PhraseEntry> table) {
+std::vector<ReferenceStep> referenceSteps(std::string_view line, std::span<const PhraseEntry> table,
+                                          AtLineEnd atEnd) {
   line = line.substr(0, line.find('\0'));
   const std::span<const PhraseEntry> entries = findableEntries(table);
   std::vector<ReferenceStep> steps;
@@ -74,7 +75,7 @@ std::vector<ReferenceStep> referenceSteps(std::string_view line,
     const std::string_view rest = line.substr(position);
     if (const PhraseEntry *entry = longestKeyAt(rest, entries)) {
       steps.push_back({std::string(entry->replacement), entry->key.size()});
-    } else if (endsInsidePartialKey(rest, entries)) {
+    } else if (atEnd == AtLineEnd::kKeepsRest && endsInsidePartialKey(rest, entries)) {
       steps.push_back({std::string(rest), rest.size()});
     } else {
       const std::string_view character = copyOneCharacter(rest);
@@ -93,9 +94,9 @@ std::vector<std::string> piecesOf(std::span<const ReferenceStep> steps) {
   return pieces;
 }
 
-std::vector<std::string> referencePieces(std::string_view line,
-                                         std::span<const PhraseEntry> table) {
-  return piecesOf(referenceSteps(line, table));
+std::vector<std::string> referencePieces(std::string_view line, std::span<const PhraseEntry> table,
+                                         AtLineEnd atEnd) {
+  return piecesOf(referenceSteps(line, table, atEnd));
 }
 
 std::string joinPieces(std::span<const std::string> pieces, std::size_t capacity) {
@@ -121,8 +122,9 @@ ReferenceStep joinSteps(std::span<const ReferenceStep> steps, std::size_t capaci
   return joined;
 }
 
-std::string referenceConvert(std::string_view line, std::span<const PhraseEntry> table) {
-  return joinPieces(referencePieces(line, table));
+std::string referenceConvert(std::string_view line, std::span<const PhraseEntry> table,
+                             AtLineEnd atEnd) {
+  return joinPieces(referencePieces(line, table, atEnd));
 }
 
 std::string referenceConvertWithin(std::string_view line, std::size_t capacity,

@@ -17,6 +17,11 @@
 
 namespace namari {
 
+/// What a line that ends inside a partial key does at its end: namari's lines keep the rest as it
+/// is; the library's and namari-utf8's treat the end as any other character that continues no
+/// key, so the longest key that fits wholly inside the line is taken there.
+enum class AtLineEnd { kKeepsRest, kStopsPhrase };
+
 /// The pieces that \p line converts into under \p table, in order: the replacement of each key
 /// found, each character copied because it begins no key, and the rest of a line that ends inside
 /// a partial key. The line ends at its first 0x00 byte, or at the end of the view.
@@ -24,10 +29,12 @@ namespace namari {
 /// At each character boundary the longest findable key that the rest of the line starts with is
 /// taken (among equal keys, the one at the highest position). Findable are the phrase entries
 /// ahead of the first empty key and below kLookupLimit. Failing that, a rest that is made of whole
-/// characters and is a proper prefix of a findable key is copied whole and ends the line;
-/// otherwise one character is copied: two bytes for a lead byte, unless the line ends after it.
+/// characters and is a proper prefix of a findable key is copied whole and ends the line (with
+/// AtLineEnd::kKeepsRest only); otherwise one character is copied: two bytes for a lead byte,
+/// unless the line ends after it.
 std::vector<std::string> referencePieces(std::string_view line,
-                                         std::span<const PhraseEntry> table = kPhraseTable);
+                                         std::span<const PhraseEntry> table = kPhraseTable,
+                                         AtLineEnd atEnd = AtLineEnd::kKeepsRest);
 
 /// One step of a conversion: the piece it writes and how many bytes of the line it reads.
 struct ReferenceStep {
@@ -38,7 +45,8 @@ struct ReferenceStep {
 /// The steps that give referencePieces(), in order. What they read adds up to the length of the
 /// line up to its first 0x00 byte.
 std::vector<ReferenceStep> referenceSteps(std::string_view line,
-                                          std::span<const PhraseEntry> table = kPhraseTable);
+                                          std::span<const PhraseEntry> table = kPhraseTable,
+                                          AtLineEnd atEnd = AtLineEnd::kKeepsRest);
 
 /// The pieces of \p steps, in order.
 std::vector<std::string> piecesOf(std::span<const ReferenceStep> steps);
@@ -56,7 +64,8 @@ std::string joinPieces(std::span<const std::string> pieces,
 
 /// The converted line: all of referencePieces() joined.
 std::string referenceConvert(std::string_view line,
-                             std::span<const PhraseEntry> table = kPhraseTable);
+                             std::span<const PhraseEntry> table = kPhraseTable,
+                             AtLineEnd atEnd = AtLineEnd::kKeepsRest);
 
 /// What convertLine leaves in an output buffer of \p capacity bytes, terminator excluded: the
 /// longest run of leading pieces that fits ahead of the terminator.

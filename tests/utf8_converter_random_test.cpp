@@ -126,19 +126,30 @@ testing::AssertionResult convertsInPieces(Engine &engine, const std::string &lin
   return testing::AssertionSuccess();
 }
 
+// Whether \p line ends inside a key of two or more characters: with the first two or more of its
+// characters, but not all of them.
+bool endsInsideKey(std::string_view line) {
+  for (std::size_t i = 0; i + 1 < std::size(kUtf8PhraseTable); ++i) {
+    const std::string_view key = kUtf8PhraseTable[i].key;
+    // Japanese characters are 3 bytes: a start of 2 characters or more, short of the whole key.
+    for (std::size_t length = 6; length < key.size(); length += 3)
+      if (line.ends_with(key.substr(0, length)))
+        return true;
+  }
+  return false;
+}
+
 TEST(Utf8ConverterRandomTest, MatchesTheReference) {
   Engine engine(kSeed);
   std::size_t replaced = 0;     // lines in which some phrase was found
-  std::size_t partialAtEnd = 0; // lines that end inside a partial key of two or more characters
+  std::size_t partialAtEnd = 0; // lines that end inside a key of two or more characters
   for (std::size_t i = 0; i < kLines; ++i) {
     const std::string line = randomLine(engine, 14);
     const std::vector<ReferenceStep> steps = utf8ReferenceSteps(line);
     const std::string expected = joinSteps(steps).piece;
     ASSERT_TRUE(convertsLikeReference(line, expected));
     replaced += expected != line;
-    // A copied character is at most 4 bytes: a longer step that copies is the rest of the line.
-    partialAtEnd += !steps.empty() && steps.back().read > 4 && line.ends_with(steps.back().piece) &&
-                    steps.back().piece.size() > 4;
+    partialAtEnd += endsInsideKey(line);
   }
   // The comparison is only as good as the lines: they must meet the phrases often.
   EXPECT_GT(replaced, kLines / 2);
@@ -185,7 +196,11 @@ TEST(Utf8ReferenceTest, WorkedExamples) {
   using namespace std::string_view_literals;
   const Case cases[] = {
       {"sentence", "わたしは、それでいいです。", "うちは、ほいてええちや。"},
-      {"a line ending inside a partial key keeps it", "それはわたく", "それはわたく"},
+      // わたく: no key ends inside it; at た the key たく fits wholly inside the line
+      {"the end of a line stops a phrase as any other character does", "それはわたく",
+       "それはわとう"},
+      {"a line ending inside a key that holds no other keeps it", "それはすくなくと",
+       "それはすくなくと"},
       {"a failed lookup moves on by one character", "わたくだ", "わとうじゃ"},
       {"a character code page 932 cannot hold breaks a phrase", "わたく😀", "わとう😀"},
       {"NUL is text", "あほ\0ばか"sv, "ばかたれ\0ばかたれ"sv},

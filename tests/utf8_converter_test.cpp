@@ -128,7 +128,7 @@ void expectConversions(std::span<const Case> cases) {
   }
 }
 
-// The phrases and rules of namari, in UTF-8.
+// The phrases and rules of namari, in UTF-8, with the library's rule at the end of a line.
 TEST(ConvertUtf8, ConvertsAsNamariDoes) {
   const Case cases[] = {
       {"empty", "", ""},
@@ -139,7 +139,9 @@ TEST(ConvertUtf8, ConvertsAsNamariDoes) {
       {"longer keys passed over", "ですかな", "じゃろうかな"},
       {"leftmost key wins", "いる。", "おる。"},
       {"next lookup after the key", "ですからだ", "じゃけんじゃ"},
-      {"partial key at the end stays", "それはわたく", "それはわたく"},
+      // The end of the line stops a phrase as any other character does (namari keeps the rest).
+      {"a partial key at the end stops there", "それはわたく", "それはわとう"},
+      {"a line ends inside a key that holds no other", "すくなくと", "すくなくと"},
       {"failed lookup moves on one character", "わたくだ", "わとうじゃ"},
       {"phrase onto itself", "前から", "前から"},
       // 下 comes before 以 in code point order, after it in code page 932 order

@@ -96,7 +96,7 @@ TEST(Utf8EndToEndTest, ConvertsTextAndPassesEveryOtherByte) {
       {"sentence", "わたしは、それでいいです。\n", "うちは、ほいてええちや。\n"},
       {"line ends as they came", "です\r\nです\nです", "じゃ\r\nじゃ\nじゃ"},
       {"empty lines", "\n\r\n\n", "\n\r\n\n"},
-      {"partial key at a line end", "それはわたく\r\nわたく", "それはわたく\r\nわたく"},
+      {"a line end stops a phrase", "それはわたく\r\nわたく", "それはわとう\r\nわとう"},
       {"lone CR", "で\rす\r", "で\rす\r"},
       {"0x1A is text", "です\x1aです\n\x1a", "じゃ\x1aじゃ\n\x1a"},
       {"NUL is text", "あほ\0ばか\n"s, "ばかたれ\0ばかたれ\n"s},

@@ -95,7 +95,9 @@ TEST(Utf8FilterTest, KeepsLineEndsAndConvertsEachLine) {
       {"empty lines", "\n\r\n\n", "\n\r\n\n"},
       {"lone CR is text", "で\rす\r", "で\rす\r"},
       {"CR before CR LF", "です\r\r\n", "じゃ\r\r\n"},
-      {"partial key before LF", "それはわたく\nわたく\r\nわたく", "それはわたく\nわたく\r\nわたく"},
+      // At わ no key fits inside the line; at た the key たく does.
+      {"a line end stops a phrase", "それはわたく\nわたく\r\nわたく",
+       "それはわとう\nわとう\r\nわとう"},
       {"phrase across a line end", "で\nす\r\nで\r\nす", "で\nす\r\nで\r\nす"},
       {"NUL and 0x1A", "あほ\0ばか\x1a\n\x1a"s, "ばかたれ\0ばかたれ\x1a\n\x1a"s},
       {"ill-formed bytes", "\xe3\x81\n\xff\xe3\x81\x99\r\n", "\xe3\x81\n\xff\xe3\x81\x99\r\n"},
@@ -131,7 +133,7 @@ TEST(Utf8FilterTest, PhrasesNeverSpanInputs) {
     ScriptedInput input{text};
     EXPECT_EQ(filter.convert(&ScriptedInput::read, &input), Utf8Filter::Status::kEnd);
   }
-  EXPECT_EQ(output.all(), "うちですわたくじゃ\n");
+  EXPECT_EQ(output.all(), "うちですわとうじゃ\n");
 }
 
 // Without a terminal output goes out once per read, however many lines the read held, and the end
@@ -165,11 +167,11 @@ TEST(Utf8FilterTest, AFailedReadEndsTheInputAfterWritingWhatWasRead) {
     Utf8Filter filter(&CapturedOutput::write, &output, false);
     EXPECT_EQ(filter.convert(&ScriptedInput::read, &input), Utf8Filter::Status::kReadError);
     EXPECT_EQ(filter.error(), EIO);
-    EXPECT_EQ(output.all(), "うちは\nほいてわたく");
+    EXPECT_EQ(output.all(), "うちは\nほいてわとう");
     // The filter goes on with the next input.
     ScriptedInput next{"です"};
     EXPECT_EQ(filter.convert(&ScriptedInput::read, &next), Utf8Filter::Status::kEnd);
-    EXPECT_EQ(output.all(), "うちは\nほいてわたくじゃ");
+    EXPECT_EQ(output.all(), "うちは\nほいてわとうじゃ");
   }
 }
 

@@ -198,7 +198,8 @@ std::vector<ReferenceStep> utf8ReferenceSteps(std::string_view line) {
   std::vector<ReferenceStep> steps;
   std::size_t sjisAt = 0;
   std::size_t nextSetAside = 0;
-  for (const ReferenceStep &sjisStep : referenceSteps(sjisLine)) {
+  for (const ReferenceStep &sjisStep :
+       referenceSteps(sjisLine, kPhraseTable, AtLineEnd::kStopsPhrase)) {
     std::string piece;
     for (const char byte : converters.toUtf8(sjisStep.piece)) {
       if (byte != kPlaceholder) {
