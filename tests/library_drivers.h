@@ -43,8 +43,27 @@ inline bool canaryIntact(const char *from) {
   return std::all_of(from, from + kCanarySize, [](char byte) { return byte == kCanary; });
 }
 
-/// namari_convert of \p text into a buffer of \p capacity bytes followed by a canary; output holds
-/// what it wrote, min(length, capacity) bytes.
+// Each driver takes the dictionary to convert with, or an encoding for its built-in pairs, which
+// goes through the functions of 1.1 that take one.
+
+/// namari_convert_with of \p text into a buffer of \p capacity bytes followed by a canary; output
+/// holds what it wrote, min(length, capacity) bytes.
+inline LibraryRun convertWithin(const namari_dictionary *dictionary, std::string_view text,
+                                std::size_t capacity) {
+  const std::unique_ptr<char[]> input = heapCopy(text);
+  std::vector<char> buffer(capacity + kCanarySize, kCanary);
+  LibraryRun run;
+  errno = 0;
+  run.length = namari_convert_with(dictionary, input.get(), text.size(), buffer.data(), capacity);
+  if (run.length == NAMARI_ERROR)
+    run.problem = "namari_convert failed";
+  else if (!canaryIntact(buffer.data() + capacity))
+    run.problem = "namari_convert wrote past its capacity";
+  else
+    run.output.assign(buffer.data(), std::min(run.length, capacity));
+  return run;
+}
+
 inline LibraryRun convertWithin(namari_encoding encoding, std::string_view text,
                                 std::size_t capacity) {
   const std::unique_ptr<char[]> input = heapCopy(text);
@@ -61,13 +80,15 @@ inline LibraryRun convertWithin(namari_encoding encoding, std::string_view text,
   return run;
 }
 
-/// namari_convert of \p text into exactly the room it asks for.
-inline LibraryRun convertWhole(namari_encoding encoding, std::string_view text) {
+/// namari_convert_with of \p text into exactly the room it asks for.
+template <typename Dictionary>
+LibraryRun convertWhole(Dictionary dictionary, std::string_view text) {
   const std::unique_ptr<char[]> input = heapCopy(text);
-  const std::size_t length = namari_convert(encoding, input.get(), text.size(), nullptr, 0);
+  errno = 0;
+  const std::size_t length = convertWithin(dictionary, text, 0).length;
   if (length == NAMARI_ERROR)
     return {{}, length, "namari_convert failed without room"};
-  LibraryRun run = convertWithin(encoding, text, length);
+  LibraryRun run = convertWithin(dictionary, text, length);
   if (run.problem.empty() && run.length != length)
     run.problem = "namari_convert gave two lengths for one text";
   return run;
@@ -78,10 +99,11 @@ inline LibraryRun convertWhole(namari_encoding encoding, std::string_view text) 
 /// made no progress the next one gets the room that namari.h promises will do, so a driver that
 /// draws no room at all still finishes, and the promise is checked.
 template <typename PieceSize, typename RoomSize>
-LibraryRun convertInPieces(namari_encoding encoding, std::string_view text, PieceSize nextPiece,
-                           RoomSize nextRoom) {
+LibraryRun convertInPieces(const namari_dictionary *dictionary, std::string_view text,
+                           PieceSize nextPiece, RoomSize nextRoom) {
   const std::unique_ptr<namari_stream, void (*)(namari_stream *)> stream(
-      namari_stream_new(encoding), namari_stream_free);
+      namari_stream_new_with(dictionary), namari_stream_free);
+  const std::size_t maxHeld = namari_stream_max_held_with(dictionary);
   LibraryRun run;
   if (!stream) {
     run.problem = "namari_stream_new failed";
@@ -98,8 +120,7 @@ LibraryRun convertInPieces(namari_encoding encoding, std::string_view text, Piec
     const char *in = start;
     std::size_t inLeft = size;
     for (;;) {
-      const std::size_t sufficient =
-          namari_max_converted_size(encoding, inLeft + NAMARI_STREAM_MAX_HELD);
+      const std::size_t sufficient = namari_max_converted_size_with(dictionary, inLeft + maxHeld);
       const std::size_t room = stuck ? sufficient : static_cast<std::size_t>(nextRoom());
       std::vector<char> buffer(room + kCanarySize, kCanary);
       char *out = buffer.data();
@@ -133,10 +154,17 @@ LibraryRun convertInPieces(namari_encoding encoding, std::string_view text, Piec
   }
 }
 
-/// Whether the dictionary of \p encoding pairs \p from with \p to.
-inline bool isPhrasePair(namari_encoding encoding, std::string_view from, std::string_view to) {
+template <typename PieceSize, typename RoomSize>
+LibraryRun convertInPieces(namari_encoding encoding, std::string_view text, PieceSize nextPiece,
+                           RoomSize nextRoom) {
+  return convertInPieces(namari_builtin(encoding), text, nextPiece, nextRoom);
+}
+
+/// Whether \p dictionary pairs \p from with \p to.
+inline bool isPhrasePair(const namari_dictionary *dictionary, std::string_view from,
+                         std::string_view to) {
   namari_phrase phrase{};
-  for (std::size_t i = 0; namari_phrase_at(encoding, i, &phrase) == 0; ++i)
+  for (std::size_t i = 0; namari_phrase_at_with(dictionary, i, &phrase) == 0; ++i)
     if (std::string_view(phrase.from, phrase.from_length) == from &&
         std::string_view(phrase.to, phrase.to_length) == to)
       return true;
@@ -144,14 +172,14 @@ inline bool isPhrasePair(namari_encoding encoding, std::string_view from, std::s
 }
 
 /// The matches of \p text, each found from the end of the one before, replaced in the text.
-inline LibraryRun applyMatches(namari_encoding encoding, std::string_view text) {
+inline LibraryRun applyMatches(const namari_dictionary *dictionary, std::string_view text) {
   const std::unique_ptr<char[]> input = heapCopy(text);
   LibraryRun run;
   std::size_t from = 0;
   for (;;) {
     namari_match match{};
     errno = 0;
-    const int found = namari_next_match(encoding, input.get(), text.size(), from, &match);
+    const int found = namari_next_match_with(dictionary, input.get(), text.size(), from, &match);
     if (found == 0)
       break;
     if (found != 1) {
@@ -163,7 +191,7 @@ inline LibraryRun applyMatches(namari_encoding encoding, std::string_view text) 
       run.problem = "namari_next_match gave a match outside the text, or an unterminated one";
       return run;
     }
-    if (!isPhrasePair(encoding, text.substr(match.offset, match.length),
+    if (!isPhrasePair(dictionary, text.substr(match.offset, match.length),
                       {match.replacement, match.replacement_length})) {
       run.problem = "namari_next_match gave a match that is no pair of the dictionary";
       return run;
@@ -174,6 +202,10 @@ inline LibraryRun applyMatches(namari_encoding encoding, std::string_view text) 
   }
   run.output.append(text.substr(from));
   return run;
+}
+
+inline LibraryRun applyMatches(namari_encoding encoding, std::string_view text) {
+  return applyMatches(namari_builtin(encoding), text);
 }
 
 } // namespace namari

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -71,6 +72,42 @@ TEST(LibraryThreads, ConcurrentConversionsGiveWhatOneThreadGets) {
     thread.join();
   for (std::size_t t = 0; t < kThreads; ++t)
     EXPECT_TRUE(problems[t].empty()) << "thread " << t << ": " << problems[t].front();
+}
+
+// One dictionary of one's own, used by several threads from its first use on: the first uses race
+// to make its index, and every thread must see it whole.
+TEST(LibraryThreads, ThreadsShareADictionaryFromItsFirstUse) {
+  std::string pairs;
+  for (int i = 0; i < 2000; ++i)
+    pairs += "語" + std::to_string(i) + "\t" + std::to_string(i) + "語\n";
+  pairs += "わたし\tおいら\n";
+  std::string text;
+  for (int i = 0; i < 200; ++i)
+    text += "わたしは語" + std::to_string(i * 7) + "です\n";
+  const std::unique_ptr<namari_dictionary, void (*)(namari_dictionary *)> reference(
+      namari_dictionary_new(NAMARI_UTF8, NAMARI_DICTIONARY_BUILTIN), namari_dictionary_free);
+  ASSERT_NE(namari_dictionary_load(reference.get(), pairs.data(), pairs.size(), nullptr),
+            NAMARI_ERROR);
+  const std::string expected = convertWhole(reference.get(), text).output;
+  ASSERT_NE(expected, text);
+
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const std::unique_ptr<namari_dictionary, void (*)(namari_dictionary *)> dictionary(
+        namari_dictionary_new(NAMARI_UTF8, NAMARI_DICTIONARY_BUILTIN), namari_dictionary_free);
+    ASSERT_NE(namari_dictionary_load(dictionary.get(), pairs.data(), pairs.size(), nullptr),
+              NAMARI_ERROR);
+    std::vector<std::string> outputs(kThreads);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        outputs[t] = t % 2 == 0 ? convertWhole(dictionary.get(), text).output
+                                : applyMatches(dictionary.get(), text).output;
+      });
+    for (std::thread &thread : threads)
+      thread.join();
+    for (std::size_t t = 0; t < kThreads; ++t)
+      EXPECT_EQ(outputs[t], expected) << "thread " << t;
+  }
 }
 
 } // namespace

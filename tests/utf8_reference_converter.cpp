@@ -60,25 +60,6 @@ constexpr WellFormedRow kWellFormed[] = {
     {0xF4, 0xF4, 0x80, 0x8F, 4}, //
 };
 
-// Length of the well-formed sequence that \p rest starts with, or 0 when none does.
-std::size_t wellFormedLength(std::string_view rest) {
-  const unsigned lead = byteAt(rest, 0);
-  for (const WellFormedRow &row : kWellFormed) {
-    if (lead < row.leadLow || lead > row.leadHigh)
-      continue;
-    if (rest.size() < row.length)
-      return 0;
-    for (std::size_t i = 1; i < row.length; ++i) {
-      const unsigned low = i == 1 ? row.secondLow : 0x80;
-      const unsigned high = i == 1 ? row.secondHigh : 0xBF;
-      if (byteAt(rest, i) < low || byteAt(rest, i) > high)
-        return 0;
-    }
-    return row.length;
-  }
-  return 0;
-}
-
 // The C library's converters between UTF-8 and code page 932, opened once, and what it was found
 // to do with each character asked about.
 class Cp932 {
@@ -160,6 +141,24 @@ Cp932 &cp932() {
 }
 
 } // namespace
+
+std::size_t wellFormedLength(std::string_view rest) {
+  const unsigned lead = byteAt(rest, 0);
+  for (const WellFormedRow &row : kWellFormed) {
+    if (lead < row.leadLow || lead > row.leadHigh)
+      continue;
+    if (rest.size() < row.length)
+      return 0;
+    for (std::size_t i = 1; i < row.length; ++i) {
+      const unsigned low = i == 1 ? row.secondLow : 0x80;
+      const unsigned high = i == 1 ? row.secondHigh : 0xBF;
+      if (byteAt(rest, i) < low || byteAt(rest, i) > high)
+        return 0;
+    }
+    return row.length;
+  }
+  return 0;
+}
 
 bool passesThroughCp932(std::string_view character) {
   return cp932().passingForm(character).has_value();

@@ -15,6 +15,10 @@
 
 namespace namari {
 
+/// The length of the well-formed UTF-8 sequence that \p rest starts with (Unicode's Table 3-7), or
+/// 0 when none does. \p rest must not be empty.
+std::size_t wellFormedLength(std::string_view rest);
+
 /// Whether the oracle lets \p character, one well-formed UTF-8 sequence, through code page 932:
 /// when code page 932 holds it as one character and gives back exactly the same bytes.
 bool passesThroughCp932(std::string_view character);
