@@ -272,7 +272,9 @@ int namari_next_match(namari_encoding encoding, const char *text, size_t size, s
   return namari_next_match_with(namari_builtin(encoding), text, size, from, match);
 }
 
-size_t namari_phrase_count(void) { return namari::builtinPairs(namari::TextEncoding::kUtf8).size(); }
+size_t namari_phrase_count(void) {
+  return namari::builtinPairs(namari::TextEncoding::kUtf8).size();
+}
 
 int namari_phrase_at(namari_encoding encoding, size_t index, namari_phrase *phrase) {
   return namari_phrase_at_with(namari_builtin(encoding), index, phrase);

@@ -28,7 +28,7 @@ bool isWhole(TextEncoding encoding, std::string_view text) noexcept {
         ++at;
         continue;
       }
-      const Character character = utf8CharAt(at, end);
+      const Character character = Utf8::charAt(at, end);
       if (character.value >= kPastUnicode)
         return false;
       at += character.width;
@@ -75,9 +75,10 @@ const char *replacementError(TextEncoding encoding, std::string_view replacement
 }
 
 KeyRange PairIndex::farRange(unsigned value) const noexcept {
-  const FarKeyRange *const found = std::lower_bound(
-      far, far + farCount, value,
-      [](const FarKeyRange &range, unsigned wanted) { return range.value < wanted; });
+  const FarKeyRange *const found =
+      std::lower_bound(far, far + farCount, value, [](const FarKeyRange &range, unsigned wanted) {
+        return range.value < wanted;
+      });
   if (found == far + farCount || found->value != value)
     return {0, 0};
   return found->range;
@@ -85,7 +86,12 @@ KeyRange PairIndex::farRange(unsigned value) const noexcept {
 
 bool Dictionary::add(std::string_view phrase, std::string_view replacement) noexcept {
   const std::size_t textSize = text_.size();
-  const Pair pair{textSize, phrase.size(), textSize + phrase.size() + 1, replacement.size()};
+  if (phrase.size() + replacement.size() + 2 > UINT32_MAX - textSize)
+    return false;
+  const auto offset = static_cast<std::uint32_t>(textSize);
+  const auto phraseLength = static_cast<std::uint32_t>(phrase.size());
+  const Pair pair{offset, phraseLength, offset + phraseLength + 1,
+                  static_cast<std::uint32_t>(replacement.size())};
   const char nul = '\0';
   if (!pairs_.push(pair))
     return false;
@@ -126,21 +132,34 @@ bool Dictionary::prepare() const noexcept {
 
 namespace {
 
-// A pair on its way into the index: its key, what it becomes, and the order it came in.
+// A pair on its way into the index: its key, what it becomes, the order it came in, and the key's
+// first 8 bytes as a number, so that most comparisons of UTF-8 keys are one comparison.
 struct Incoming {
   std::string_view key;
   std::string_view replacement;
   std::size_t order;
+  std::uint64_t head;
 };
+
+// The first 8 bytes of \p key, big-endian, 0 past its end. Keys hold no 0x00, so byte order on
+// the heads agrees with byte order on the keys, a key that ends first coming first.
+std::uint64_t headOf(std::string_view key) noexcept {
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  return head;
+}
 
 template <typename Encoding> bool keyBefore(const Incoming &a, const Incoming &b) noexcept {
   const int order = compareKeys<Encoding>(a.key, b.key);
   return order != 0 ? order < 0 : a.order < b.order;
 }
 
-// UTF-8 key order is byte order, which string_view's comparison gives at memcmp's speed.
+// UTF-8 key order is byte order: the heads decide, and the rest of the bytes where they agree.
 template <> bool keyBefore<Utf8>(const Incoming &a, const Incoming &b) noexcept {
-  const int order = a.key.compare(b.key);
+  if (a.head != b.head)
+    return a.head < b.head;
+  const int order = a.key.size() > 8 || b.key.size() > 8 ? a.key.compare(b.key) : 0;
   return order != 0 ? order < 0 : a.order < b.order;
 }
 
@@ -163,11 +182,14 @@ bool Dictionary::build() const noexcept {
   if (total >= UINT32_MAX || !incoming.reserve(total))
     return false;
   for (const PhraseEntry &entry : builtin)
-    incoming.push({entry.key, entry.replacement, incoming.size()});
-  for (const Pair &pair : pairs_)
-    incoming.push({{text_.data() + pair.phrase, pair.phraseLength},
+    incoming.push({entry.key, entry.replacement, incoming.size(), headOf(entry.key)});
+  for (const Pair &pair : pairs_) {
+    const std::string_view key(text_.data() + pair.phrase, pair.phraseLength);
+    incoming.push({key,
                    {text_.data() + pair.replacement, pair.replacementLength},
-                   incoming.size()});
+                   incoming.size(),
+                   headOf(key)});
+  }
   if (encoding_ == TextEncoding::kUtf8)
     sortIncoming<Utf8>(incoming.begin(), incoming.end());
   else

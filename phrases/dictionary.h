@@ -122,11 +122,12 @@ public:
   void release() noexcept;
 
 private:
+  // Offsets into text_, which is kept below 4 GiB, so that large dictionaries stay small.
   struct Pair {
-    std::size_t phrase; // offsets into text_
-    std::size_t phraseLength;
-    std::size_t replacement;
-    std::size_t replacementLength;
+    std::uint32_t phrase;
+    std::uint32_t phraseLength;
+    std::uint32_t replacement;
+    std::uint32_t replacementLength;
   };
 
   bool build() const noexcept;

@@ -37,10 +37,10 @@ private:
 
 /// What loading a dictionary text came to.
 struct LoadResult {
-  std::size_t pairs = 0;         ///< pairs added
-  std::size_t line = 0;          ///< the wrong line, or 0
-  const char *reason = nullptr;  ///< what is wrong with it; null when all was added
-  bool outOfMemory = false;      ///< memory ran out: nothing was added
+  std::size_t pairs = 0;        ///< pairs added
+  std::size_t line = 0;         ///< the wrong line, or 0
+  const char *reason = nullptr; ///< what is wrong with it; null when all was added
+  bool outOfMemory = false;     ///< memory ran out: nothing was added
 };
 
 /// Adds every pair of \p text to \p dictionary, in order, or, when a line is wrong or memory runs

@@ -5,8 +5,8 @@
 
 namespace namari {
 
-TextConversion convertText(const Dictionary &dictionary, const char *text, std::size_t size, bool textEnds,
-                           char *out, std::size_t room) noexcept {
+TextConversion convertText(const Dictionary &dictionary, const char *text, std::size_t size,
+                           bool textEnds, char *out, std::size_t room) noexcept {
   const char *line = text;
   const char *const end = text + size;
   std::size_t written = 0;
@@ -17,8 +17,8 @@ TextConversion convertText(const Dictionary &dictionary, const char *text, std::
     // for text, wherever an earlier call stopped.
     const char *const textEnd = lf != line && lf[-1] == '\r' ? lf - 1 : lf;
     const PieceConversion piece =
-        convertPiece(dictionary, line, static_cast<std::size_t>(textEnd - line), true, out + written,
-                     room - written);
+        convertPiece(dictionary, line, static_cast<std::size_t>(textEnd - line), true,
+                     out + written, room - written);
     written += piece.written;
     if (piece.full)
       return {readUpTo(line + piece.read), written, true};

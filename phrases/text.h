@@ -25,16 +25,17 @@ struct TextConversion {
 /// end ends its last line and all of it is converted; without it the last line goes on past the
 /// text, and its last few bytes (fewer than lookahead(dictionary)) are left for later. Stops early,
 /// with \p full, when the next replacement, character or line end does not fit.
-TextConversion convertText(const Dictionary &dictionary, const char *text, std::size_t size, bool textEnds,
-                           char *out, std::size_t room) noexcept;
+TextConversion convertText(const Dictionary &dictionary, const char *text, std::size_t size,
+                           bool textEnds, char *out, std::size_t room) noexcept;
 
 /// The length of the whole conversion of a text. Writes its first min(length, capacity) bytes to
 /// \p out, and nothing past \p out + \p capacity.
-std::size_t convertWhole(const Dictionary &dictionary, const char *text, std::size_t size, char *out,
-                         std::size_t capacity) noexcept;
+std::size_t convertWhole(const Dictionary &dictionary, const char *text, std::size_t size,
+                         char *out, std::size_t capacity) noexcept;
 
 /// The longest conversion of \p size bytes of text, or false when that would not fit a size_t.
-bool maxConvertedLength(const Dictionary &dictionary, std::size_t size, std::size_t &length) noexcept;
+bool maxConvertedLength(const Dictionary &dictionary, std::size_t size,
+                        std::size_t &length) noexcept;
 
 /// The first phrase that the conversion of the \p size bytes at \p text replaces at or after
 /// \p from, which is where a lookup begins: 0, or the end of a phrase found before. Its offset
