@@ -85,4 +85,50 @@ TEST(NamariHpp, DictionaryAndVersion) {
   EXPECT_EQ(namari::version(), NAMARI_VERSION);
 }
 
+TEST(NamariHpp, DictionaryOfOnesOwn) {
+  namari::Dictionary mine;
+  EXPECT_EQ(mine.load("# mine\nほな\tほんなら\nです\tだす\n"), 2u);
+  mine.add("猫", "ねこ").add("犬", "");
+  EXPECT_EQ(mine.encoding(), namari::Encoding::utf8);
+  EXPECT_EQ(namari::convert("ほなです。猫と犬", mine), "ほんならじゃがなあし。ねこと");
+  EXPECT_EQ(namari::phrases(mine).size(), 147u + 3);
+
+  namari::Stream stream(mine);
+  std::string out;
+  for (const char byte : "ほなです"s)
+    stream.convert(std::string_view(&byte, 1), out);
+  stream.finish(out);
+  EXPECT_EQ(out, "ほんならだす");
+
+  const auto found = namari::matches("猫です", mine);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].replacement, "ねこ");
+  EXPECT_EQ(found[1].offset, 3u);
+
+  // Moved, it goes on as the same dictionary.
+  namari::Dictionary moved = std::move(mine);
+  EXPECT_EQ(namari::convert("猫", moved), "ねこ");
+  EXPECT_THROW(namari::convert("猫", mine), std::logic_error);
+
+  namari::Dictionary empty(namari::Encoding::cp932, namari::Dictionary::Start::empty);
+  EXPECT_EQ(namari::phrases(empty).size(), 0u);
+  EXPECT_EQ(namari::convert("\x82\xc5\x82\xb7"s, empty), "\x82\xc5\x82\xb7"s);
+}
+
+TEST(NamariHpp, DictionaryErrorsSayWhereAndWhat) {
+  namari::Dictionary mine(namari::Encoding::utf8, namari::Dictionary::Start::empty);
+  try {
+    mine.load("猫\tねこ\n犬いぬ\n");
+    FAIL() << "a line without a TAB was taken";
+  } catch (const namari::DictionaryError &error) {
+    EXPECT_EQ(error.line(), 2u);
+    EXPECT_EQ(error.reason(), "no TAB between the phrase and the replacement");
+    EXPECT_STREQ(error.what(), "namari: line 2: no TAB between the phrase and the replacement");
+  }
+  EXPECT_EQ(namari::phrases(mine).size(), 0u);
+  EXPECT_THROW(mine.add("", "x"), namari::DictionaryError);
+  EXPECT_THROW(mine.add("a\nb", "x"), namari::DictionaryError);
+  EXPECT_THROW(mine.add("a", "\xff"), namari::DictionaryError);
+}
+
 } // namespace

@@ -3,6 +3,10 @@
 //   std::string dialect = namari::convert("わたしは、それでいいです。");  //
 //   "うちは、ほいてええちや。"
 //
+//   namari::Dictionary mine;                         // the built-in pairs, UTF-8
+//   mine.load("ほな\tほんなら\n");                    // and pairs of one's own
+//   std::string text = namari::convert("ほなです", mine);  // "ほんならじゃ"
+//
 // The rules are the C interface's: line ends kept, phrases never across lines, every byte that is
 // not part of a replaced phrase passed through as it is. Memory failures throw std::bad_alloc.
 #ifndef NAMARI_NAMARI_HPP
@@ -10,6 +14,7 @@
 
 #include "namari.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <new>
 #include <stdexcept>
@@ -29,52 +34,161 @@ inline namari_encoding toC(Encoding encoding) noexcept {
   return static_cast<namari_encoding>(encoding);
 }
 
-/// namari_max_converted_size, or std::length_error where the figure does not fit.
-inline std::size_t maxConvertedSize(Encoding encoding, std::size_t size) {
-  const std::size_t bound = namari_max_converted_size(toC(encoding), size);
-  if (bound == NAMARI_ERROR)
+} // namespace detail
+
+/// The library's version at run time, e.g. "1.2.0".
+inline std::string_view version() noexcept { return namari_version(); }
+
+/// A dictionary text with a wrong line, or a pair that cannot be added.
+class DictionaryError : public std::invalid_argument {
+public:
+  DictionaryError(std::size_t line, const std::string &reason)
+      : std::invalid_argument(line == 0 ? "namari: " + reason
+                                        : "namari: line " + std::to_string(line) + ": " + reason),
+        line_(line), reason_(reason) {}
+
+  /// The 1-based number of the wrong line; 0 for a pair added on its own.
+  [[nodiscard]] std::size_t line() const noexcept { return line_; }
+  /// What is wrong with it.
+  [[nodiscard]] const std::string &reason() const noexcept { return reason_; }
+
+private:
+  std::size_t line_;
+  std::string reason_;
+};
+
+/// Phrase pairs of one's own, on top of the built-in pairs or not (see namari_dictionary in
+/// namari.h). Move-only; it must outlive the streams made with it, and must not be changed while
+/// another thread converts with it.
+class Dictionary {
+public:
+  enum class Start { builtin, empty };
+
+  explicit Dictionary(Encoding encoding = Encoding::utf8, Start start = Start::builtin)
+      : dictionary_(namari_dictionary_new(
+            detail::toC(encoding), start == Start::builtin ? NAMARI_DICTIONARY_BUILTIN : 0)) {
+    if (dictionary_ == nullptr)
+      throw std::bad_alloc();
+  }
+  Dictionary(Dictionary &&other) noexcept
+      : dictionary_(std::exchange(other.dictionary_, nullptr)) {}
+  Dictionary &operator=(Dictionary &&other) noexcept {
+    if (this != &other) {
+      namari_dictionary_free(dictionary_);
+      dictionary_ = std::exchange(other.dictionary_, nullptr);
+    }
+    return *this;
+  }
+  Dictionary(const Dictionary &) = delete;
+  Dictionary &operator=(const Dictionary &) = delete;
+  ~Dictionary() { namari_dictionary_free(dictionary_); }
+
+  /// Adds a pair; a later pair with the same phrase replaces an earlier one. Throws
+  /// DictionaryError when the phrase is empty, holds CR, LF or NUL, or either string is not whole
+  /// characters of the dictionary's encoding.
+  Dictionary &add(std::string_view phrase, std::string_view replacement) {
+    if (namari_dictionary_add(get(), phrase.data(), phrase.size(), replacement.data(),
+                              replacement.size()) != 0) {
+      if (errno == ENOMEM)
+        throw std::bad_alloc();
+      throw DictionaryError(0, "not a phrase pair of this encoding: a phrase is whole characters "
+                               "without CR, LF or NUL, and a replacement whole characters");
+    }
+    return *this;
+  }
+
+  /// Adds the pairs of a dictionary text (namari-dictionary(5)), all or, throwing DictionaryError
+  /// for a wrong line, none. Returns the number of pairs read.
+  std::size_t load(std::string_view text) {
+    namari_load_error error{};
+    const std::size_t pairs = namari_dictionary_load(get(), text.data(), text.size(), &error);
+    if (pairs == NAMARI_ERROR) {
+      if (errno == ENOMEM)
+        throw std::bad_alloc();
+      throw DictionaryError(error.line, error.reason != nullptr ? error.reason : "invalid text");
+    }
+    return pairs;
+  }
+
+  [[nodiscard]] Encoding encoding() const {
+    return static_cast<Encoding>(namari_dictionary_encoding(get()));
+  }
+
+  /// The C dictionary, for calls this class does not wrap; it stays owned by this object.
+  [[nodiscard]] namari_dictionary *get() const {
+    if (dictionary_ == nullptr)
+      throw std::logic_error("namari: use of a moved-from dictionary");
+    return dictionary_;
+  }
+
+private:
+  namari_dictionary *dictionary_;
+};
+
+namespace detail {
+
+inline const namari_dictionary *builtin(Encoding encoding) {
+  const namari_dictionary *found = namari_builtin(toC(encoding));
+  if (found == nullptr)
+    throw std::invalid_argument("namari: unknown encoding");
+  return found;
+}
+
+/// namari_max_converted_size_with, or std::length_error where the figure does not fit.
+inline std::size_t maxConvertedSize(const namari_dictionary *dictionary, std::size_t size) {
+  const std::size_t bound = namari_max_converted_size_with(dictionary, size);
+  if (bound == NAMARI_ERROR) {
+    if (errno == ENOMEM)
+      throw std::bad_alloc();
     throw std::length_error("namari: text too long to convert at once");
+  }
   return bound;
 }
 
-} // namespace detail
-
-/// The library's version at run time, e.g. "1.1.0".
-inline std::string_view version() noexcept { return namari_version(); }
-
-/// The conversion of the whole \p text.
-inline std::string convert(std::string_view text, Encoding encoding = Encoding::utf8) {
+inline std::string convert(std::string_view text, const namari_dictionary *dictionary) {
   // Most text grows little: a first guess is usually right, and a second call with the exact
   // length settles the rest.
   std::string out(text.size() + text.size() / 4 + 16, '\0');
   std::size_t length =
-      namari_convert(detail::toC(encoding), text.data(), text.size(), out.data(), out.size());
+      namari_convert_with(dictionary, text.data(), text.size(), out.data(), out.size());
   if (length == NAMARI_ERROR)
-    throw std::invalid_argument("namari: unknown encoding");
+    throw std::bad_alloc(); // the dictionary is valid: only its index can have failed
   if (length > out.size()) {
     out.resize(length);
-    length =
-        namari_convert(detail::toC(encoding), text.data(), text.size(), out.data(), out.size());
+    length = namari_convert_with(dictionary, text.data(), text.size(), out.data(), out.size());
   }
   out.resize(length);
   return out;
+}
+
+} // namespace detail
+
+/// The conversion of the whole \p text with the built-in pairs.
+inline std::string convert(std::string_view text, Encoding encoding = Encoding::utf8) {
+  return detail::convert(text, detail::builtin(encoding));
+}
+
+/// The conversion of the whole \p text with \p dictionary's pairs, in its encoding.
+inline std::string convert(std::string_view text, const Dictionary &dictionary) {
+  return detail::convert(text, dictionary.get());
 }
 
 /// A conversion fed in pieces: the output of all pieces and of finish() together is convert() of
 /// the whole text. Only the few bytes whose conversion depends on what follows wait inside.
 class Stream {
 public:
-  explicit Stream(Encoding encoding = Encoding::utf8)
-      : encoding_(encoding), stream_(namari_stream_new(detail::toC(encoding))) {
-    if (stream_ == nullptr)
-      throw std::bad_alloc();
-  }
+  /// A stream with the built-in pairs of \p encoding.
+  explicit Stream(Encoding encoding = Encoding::utf8) : Stream(detail::builtin(encoding)) {}
+  /// A stream with \p dictionary's pairs; the dictionary must outlive it and not change.
+  explicit Stream(const Dictionary &dictionary) : Stream(dictionary.get()) {}
   Stream(Stream &&other) noexcept
-      : encoding_(other.encoding_), stream_(std::exchange(other.stream_, nullptr)) {}
+      : dictionary_(other.dictionary_), maxHeld_(other.maxHeld_),
+        stream_(std::exchange(other.stream_, nullptr)) {}
   Stream &operator=(Stream &&other) noexcept {
     if (this != &other) {
       namari_stream_free(stream_);
-      encoding_ = other.encoding_;
+      dictionary_ = other.dictionary_;
+      maxHeld_ = other.maxHeld_;
       stream_ = std::exchange(other.stream_, nullptr);
     }
     return *this;
@@ -114,19 +228,29 @@ public:
   [[nodiscard]] namari_stream *get() const noexcept { return stream_; }
 
 private:
+  explicit Stream(const namari_dictionary *dictionary)
+      : dictionary_(dictionary), maxHeld_(namari_stream_max_held_with(dictionary)),
+        stream_(namari_stream_new_with(dictionary)) {
+    if (stream_ == nullptr || maxHeld_ == NAMARI_ERROR) {
+      namari_stream_free(stream_);
+      throw std::bad_alloc();
+    }
+  }
+
   void run(const char **in, std::size_t *inLeft, std::size_t size, std::string &out) {
     if (stream_ == nullptr)
       throw std::logic_error("namari: use of a moved-from stream");
     const std::size_t start = out.size();
     // Room for the piece and what waited before it: the stream takes it all in one call.
-    out.resize(start + detail::maxConvertedSize(encoding_, size + NAMARI_STREAM_MAX_HELD));
+    out.resize(start + detail::maxConvertedSize(dictionary_, size + maxHeld_));
     char *room = out.data() + start;
     std::size_t roomLeft = out.size() - start;
     namari_stream_convert(stream_, in, inLeft, &room, &roomLeft);
     out.resize(out.size() - roomLeft);
   }
 
-  Encoding encoding_;
+  const namari_dictionary *dictionary_;
+  std::size_t maxHeld_;
   namari_stream *stream_;
 };
 
@@ -134,35 +258,62 @@ private:
 struct Match {
   std::size_t offset;           ///< in bytes from the start of the text
   std::size_t length;           ///< in bytes
-  std::string_view replacement; ///< static storage
+  std::string_view replacement; ///< static storage, or the dictionary's until it changes
 };
 
-/// The phrases that the conversion of \p text replaces, in order.
-inline std::vector<Match> matches(std::string_view text, Encoding encoding = Encoding::utf8) {
-  std::vector<Match> found;
-  namari_match match{};
-  std::size_t from = 0;
-  while (namari_next_match(detail::toC(encoding), text.data(), text.size(), from, &match) == 1) {
-    found.push_back({match.offset, match.length, {match.replacement, match.replacement_length}});
-    from = match.offset + match.length;
-  }
-  return found;
-}
-
-/// A pair of the dictionary; both strings are static storage.
+/// A pair of the dictionary; both strings are static storage, or the dictionary's until it
+/// changes.
 struct Phrase {
   std::string_view from;
   std::string_view to;
 };
 
-/// The dictionary, in its order for \p encoding.
-inline std::vector<Phrase> phrases(Encoding encoding = Encoding::utf8) {
+namespace detail {
+
+inline std::vector<Match> matches(std::string_view text, const namari_dictionary *dictionary) {
+  std::vector<Match> found;
+  namari_match match{};
+  std::size_t from = 0;
+  int result = 0;
+  while ((result = namari_next_match_with(dictionary, text.data(), text.size(), from, &match)) ==
+         1) {
+    found.push_back({match.offset, match.length, {match.replacement, match.replacement_length}});
+    from = match.offset + match.length;
+  }
+  if (result != 0)
+    throw std::bad_alloc();
+  return found;
+}
+
+inline std::vector<Phrase> phrases(const namari_dictionary *dictionary) {
+  const std::size_t count = namari_phrase_count_with(dictionary);
+  if (count == NAMARI_ERROR)
+    throw std::bad_alloc();
   std::vector<Phrase> all;
-  all.reserve(namari_phrase_count());
+  all.reserve(count);
   namari_phrase phrase{};
-  for (std::size_t i = 0; namari_phrase_at(detail::toC(encoding), i, &phrase) == 0; ++i)
+  for (std::size_t i = 0; namari_phrase_at_with(dictionary, i, &phrase) == 0; ++i)
     all.push_back({{phrase.from, phrase.from_length}, {phrase.to, phrase.to_length}});
   return all;
+}
+
+} // namespace detail
+
+/// The phrases that the conversion of \p text replaces, in order.
+inline std::vector<Match> matches(std::string_view text, Encoding encoding = Encoding::utf8) {
+  return detail::matches(text, detail::builtin(encoding));
+}
+inline std::vector<Match> matches(std::string_view text, const Dictionary &dictionary) {
+  return detail::matches(text, dictionary.get());
+}
+
+/// The built-in pairs, in their order for \p encoding.
+inline std::vector<Phrase> phrases(Encoding encoding = Encoding::utf8) {
+  return detail::phrases(detail::builtin(encoding));
+}
+/// \p dictionary's pairs, in its order.
+inline std::vector<Phrase> phrases(const Dictionary &dictionary) {
+  return detail::phrases(dictionary.get());
 }
 
 } // namespace namari
