@@ -164,8 +164,48 @@ static void testPhrases(void) {
   CHECK_INVALID(namari_phrase_at(NAMARI_UTF8, 0, NULL));
 }
 
+/* A dictionary of one's own, from C: loaded, added to, converted with, listed and freed. */
+static void testDictionary(void) {
+  /* ほな TAB ほんなら, then a wrong second line */
+  static const char kPairs[] = "\xe3\x81\xbb\xe3\x81\xaa\t\xe3\x81\xbb\xe3\x82\x93\xe3\x81\xaa"
+                               "\xe3\x82\x89\n";
+  static const char kWrong[] = "# fine\nno tab\n";
+  namari_dictionary *dictionary = namari_dictionary_new(NAMARI_UTF8, NAMARI_DICTIONARY_BUILTIN);
+  namari_load_error error;
+  namari_stream *stream;
+  namari_phrase phrase;
+  char out[64];
+  size_t length;
+
+  CHECK(dictionary != NULL);
+  CHECK(namari_dictionary_load(dictionary, kPairs, sizeof kPairs - 1, &error) == 1);
+  CHECK(namari_dictionary_load(dictionary, kWrong, sizeof kWrong - 1, &error) == NAMARI_ERROR &&
+        errno == EINVAL && error.line == 2 && error.reason != NULL);
+  CHECK(namari_dictionary_add(dictionary, "ab", 2, "", 0) == 0);
+  CHECK(namari_dictionary_add(dictionary, "a\nb", 3, "x", 1) == -1 && errno == EINVAL);
+  /* ほなab -> ほんなら */
+  length = namari_convert_with(dictionary, "\xe3\x81\xbb\xe3\x81\xaa" "ab", 8, out, sizeof out);
+  CHECK(length == 12 && memcmp(out, "\xe3\x81\xbb\xe3\x82\x93\xe3\x81\xaa\xe3\x82\x89", 12) == 0);
+  CHECK(namari_phrase_count_with(dictionary) == 149);
+  CHECK(namari_phrase_at_with(dictionary, 0, &phrase) == 0 && phrase.from_length == 2);
+  CHECK(namari_stream_max_held_with(dictionary) >= NAMARI_STREAM_MAX_HELD);
+  CHECK(namari_max_converted_size_with(dictionary, 10) >= 10);
+  CHECK(namari_dictionary_encoding(dictionary) == NAMARI_UTF8);
+  stream = namari_stream_new_with(dictionary);
+  CHECK(stream != NULL);
+  namari_stream_free(stream);
+  namari_dictionary_free(dictionary);
+
+  CHECK(namari_builtin(NAMARI_CP932) != NULL);
+  CHECK(namari_phrase_count_with(namari_builtin(NAMARI_UTF8)) == 147);
+  CHECK(namari_builtin(kNoEncoding) == NULL && errno == EINVAL);
+  CHECK(namari_dictionary_new(NAMARI_UTF8, 4) == NULL && errno == EINVAL);
+  namari_dictionary_free(NULL);
+}
+
 int main(void) {
   testVersion();
+  testDictionary();
   testConvert();
   testMaxConvertedSize();
   testStream();
