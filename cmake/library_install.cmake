@@ -1,10 +1,10 @@
 # What `cmake --install` puts for libnamari, in the components that the packages are made of
 # (cmake/packaging.cmake):
 #
-#   library      the shared library: libnamari.so.1.1.0 and its libnamari.so.1 link, or namari.dll
+#   library      the shared library: libnamari.so.1.2.0 and its libnamari.so.1 link, or namari.dll
 #   development  include/namari/, the libnamari.so link, libnamari.a, the import library
 #                libnamari.dll.a, and under the library directory cmake/namari/ (for
-#                find_package(namari 1.1 CONFIG): namari::namari, namari::namari_static) and
+#                find_package(namari 1.2 CONFIG): namari::namari, namari::namari_static) and
 #                pkgconfig/namari.pc
 #
 # Every file refers to the others by paths relative to itself (but for namari.pc under /usr, see

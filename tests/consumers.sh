@@ -3,7 +3,7 @@
 # users would, then runs them:
 #   - examples/c/convert.c with pkg-config, on the shared library and, with --static, linked whole,
 #     and the same in C++ through the installed namari.hpp;
-#   - examples/cmake with find_package(namari 1.1 CONFIG): its stream filter, on the shared and on
+#   - examples/cmake with find_package(namari 1.2 CONFIG): its stream filter, on the shared and on
 #     the static library, must give namari-utf8's output;
 #   - examples/python/namari_ctypes.py on the staged libnamari.so.1.
 # It also checks that no file of the stage, stripped as the packages are, names the source or
@@ -90,6 +90,16 @@ c++ -std=c++17 "${warnings[@]}" "$work/convert.cpp" $(pkg-config --cflags --libs
   -o "$work/convert-cpp"
 expect "pkg-config, C++" "$work/sentence" env LD_LIBRARY_PATH="$libdir" "$work/convert-cpp"
 
+# A dictionary of one's own, read from a file: ほな becomes ほんなら, です stays as it is, and the
+# built-in pairs still apply.
+# shellcheck disable=SC2046
+cc -std=c99 "${warnings[@]}" examples/c/dictionary.c $(pkg-config --cflags --libs namari) \
+  -o "$work/dictionary"
+printf '# mine\nほな\tほんなら\nです\tです\n' >"$work/mine.tsv"
+printf 'ほんならうちはここです\n' >"$work/mine-expected"
+expect "pkg-config, a dictionary file" "$work/mine-expected" \
+  env LD_LIBRARY_PATH="$libdir" "$work/dictionary" "$work/mine.tsv" <<<'ほなわたしはここです'
+
 generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build_dir/CMakeCache.txt")
 quietly cmake -S examples/cmake -B "$work/cmake" -G "$generator" -DCMAKE_PREFIX_PATH="$stage" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="-std=c99 ${warnings[*]}"
@@ -108,7 +118,8 @@ expect "python ctypes" "$work/sentence" \
   env LD_LIBRARY_PATH="$libdir" PYTHONIOENCODING=utf-8 python3 examples/python/namari_ctypes.py
 
 # The README shows these files as they are, each in a fenced block of its language.
-python3 - README.md c:examples/c/convert.c cmake:examples/cmake/CMakeLists.txt \
+python3 - README.md c:examples/c/convert.c c:examples/c/dictionary.c \
+  cmake:examples/cmake/CMakeLists.txt \
   python:examples/python/namari_ctypes.py <<'EOF'
 import sys
 
