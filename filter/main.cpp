@@ -5,12 +5,13 @@
 #include "output.h"
 #include "platform.h"
 
-#include <namari/namari.h>
+#include "converter.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -26,12 +27,13 @@ int fail(const char *what, int error) {
   return 1;
 }
 
-/// Output buffer size that holds the conversion of a line of \p lineLength bytes and its line end.
+/// Output buffer size that holds the conversion of a line of \p lineLength bytes, its terminator
+/// and its line end.
 std::size_t roomFor(std::size_t lineLength) {
-  const std::size_t converted = namari_max_converted_size(NAMARI_CP932, lineLength);
-  if (converted == NAMARI_ERROR)
+  // Past this the bound would not fit a size_t; no such line fits in memory anyway.
+  if (lineLength > std::numeric_limits<std::size_t>::max() / 8)
     throw std::bad_alloc();
-  return converted + sizeof kLineEnd;
+  return namari::maxConvertedSize(lineLength) + sizeof kLineEnd;
 }
 
 /// The output line buffer. The conversion writes every byte before anything reads it, so the buffer
@@ -81,15 +83,16 @@ int run() {
   try {
     namari::LineStatus status;
     while ((status = reader.readLine(line)) == namari::LineStatus::kLine) {
-      // A 0x00 byte ends the line's conversion, and what follows it is dropped: namari's own
-      // rule, where the library would take the byte for text.
+      // namari's own rules, which the library's text functions do not follow: a 0x00 byte ends
+      // the line's conversion and what follows it is dropped, and a line that ends inside a
+      // possible phrase keeps its last characters. convertLine, the library's converter of one
+      // 0x00-terminated line, keeps both.
       const std::size_t lineLength = std::strlen(line.data());
       converted.makeRoom(lineLength);
       // The line needs no line end of its own: it holds no LF, and every CR was dropped. The
       // capacity leaves room for the line end, so the line goes out with it in a single write.
       const std::size_t length =
-          namari_convert(NAMARI_CP932, line.data(), lineLength, converted.data(),
-                         converted.size() - sizeof kLineEnd);
+          namari::convertLine(line.data(), converted.data(), converted.size() - sizeof kLineEnd);
       std::memcpy(converted.data() + length, kLineEnd, sizeof kLineEnd);
       if (!output.write(converted.data(), length + sizeof kLineEnd))
         return fail("write error", output.error());

@@ -27,8 +27,8 @@ public:
   [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
   T &operator[](std::size_t i) noexcept { return data_[i]; }
   const T &operator[](std::size_t i) const noexcept { return data_[i]; }
-  T *begin() noexcept { return data_; }
-  T *end() noexcept { return data_ + size_; }
+  [[nodiscard]] T *begin() noexcept { return data_; }
+  [[nodiscard]] T *end() noexcept { return data_ + size_; }
   const T *begin() const noexcept { return data_; }
   const T *end() const noexcept { return data_ + size_; }
 

@@ -89,6 +89,9 @@ std::vector<FilterCase> filterCases() {
       {"ConvertsPhrases", kWatashi + "\r\n" + kKudasai + "\n",
        kUchi + "\r\n" + kKurenahai + "\r\n"},
       {"MarkAfterShiftJis", kWatashi + "\x1a" + kKudasai, kUchi + "\r\n"},
+      // それはわたく: the line ends inside わたくし, so namari keeps わたく, たく and all
+      {"PartialKeyAtLineEndKept", "\x82\xbb\x82\xea\x82\xcd\x82\xed\x82\xbd\x82\xad\r\n",
+       "\x82\xbb\x82\xea\x82\xcd\x82\xed\x82\xbd\x82\xad\r\n"},
       {"LinesFarPastTheLimits",
        longTtashi + "\n" + kWatashi + "\n" + longPlain + "\n" + longTtashi + kWatashi,
        converted(longTtashi) + "\r\n" + kUchi + "\r\n" + longPlain + "\r\n" +

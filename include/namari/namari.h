@@ -177,9 +177,9 @@ NAMARI_API int namari_phrase_at(namari_encoding encoding, size_t index, namari_p
  *
  * A dictionary holds phrase pairs in one encoding. When a phrase is added again, the later pair
  * replaces the earlier one; so a pair can override a built-in one, and a pair whose replacement is
- * its phrase keeps that phrase as it is, shorter phrases inside it included. A phrase is one or more
- * whole characters of the encoding without CR, LF or NUL (it may begin with ASCII); a replacement
- * is any whole characters, or empty, which deletes the phrase.
+ * its phrase keeps that phrase as it is, shorter phrases inside it included. A phrase is one or
+ * more whole characters of the encoding without CR, LF or NUL (it may begin with ASCII); a
+ * replacement is any whole characters, or empty, which deletes the phrase.
  *
  * The dictionary text format (namari-dictionary(5)): one pair a line, the phrase, one TAB, and the
  * replacement, which is everything after the first TAB up to the line end. Lines end with LF or
