@@ -29,8 +29,8 @@ public:
   const T &operator[](std::size_t i) const noexcept { return data_[i]; }
   [[nodiscard]] T *begin() noexcept { return data_; }
   [[nodiscard]] T *end() noexcept { return data_ + size_; }
-  const T *begin() const noexcept { return data_; }
-  const T *end() const noexcept { return data_ + size_; }
+  [[nodiscard]] const T *begin() const noexcept { return data_; }
+  [[nodiscard]] const T *end() const noexcept { return data_ + size_; }
 
   /// Room for \p count elements in all; false when memory ran out.
   bool reserve(std::size_t count) noexcept {

@@ -14,19 +14,19 @@ bool DictionaryText::next(std::string_view &phrase, std::string_view &replacemen
   while (!rest_.empty() && reason_ == nullptr) {
     ++line_;
     const std::size_t lf = rest_.find('\n');
-    std::string_view line = rest_.substr(0, lf);
+    std::string_view text = rest_.substr(0, lf);
     rest_.remove_prefix(lf == std::string_view::npos ? rest_.size() : lf + 1);
-    if (lf != std::string_view::npos && line.ends_with('\r'))
-      line.remove_suffix(1);
-    if (line.empty() || line.front() == '#')
+    if (lf != std::string_view::npos && text.ends_with('\r'))
+      text.remove_suffix(1);
+    if (text.empty() || text.front() == '#')
       continue;
-    const std::size_t tab = line.find('\t');
+    const std::size_t tab = text.find('\t');
     if (tab == std::string_view::npos) {
       reason_ = "no TAB between the phrase and the replacement";
       return false;
     }
-    phrase = line.substr(0, tab);
-    replacement = line.substr(tab + 1);
+    phrase = text.substr(0, tab);
+    replacement = text.substr(tab + 1);
     reason_ = phraseError(encoding_, phrase);
     if (reason_ == nullptr)
       reason_ = replacementError(encoding_, replacement);
