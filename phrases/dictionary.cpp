@@ -164,10 +164,14 @@ template <> bool keyBefore<Utf8>(const Incoming &a, const Incoming &b) noexcept 
 }
 
 template <typename Encoding> void sortIncoming(Incoming *begin, Incoming *end) noexcept {
+  // A closure rather than a function pointer, which the compiler can inline into the sort.
+  const auto before = [](const Incoming &a, const Incoming &b) {
+    return keyBefore<Encoding>(a, b);
+  };
   // Dictionaries are often written in order already, as a listing gives them: then no sort.
-  if (std::is_sorted(begin, end, keyBefore<Encoding>))
+  if (std::is_sorted(begin, end, before))
     return;
-  std::sort(begin, end, keyBefore<Encoding>);
+  std::sort(begin, end, before);
 }
 
 } // namespace
