@@ -43,7 +43,7 @@ int discard(void * /*context*/, const char *data, std::size_t /*size*/) {
 // namari-utf8's stream, reading the text from memory as it would read a file.
 void utf8Filter(benchmark::State &state) {
   const std::string &text = realText().utf8;
-  Utf8Filter filter(discard, nullptr, false);
+  Utf8Filter filter(namari_builtin(NAMARI_UTF8), discard, nullptr, false);
   for (auto _ : state) {
     MemoryInput memory{text};
     if (filter.convert(readMemory, &memory) != Utf8Filter::Status::kEnd) {

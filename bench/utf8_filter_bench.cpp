@@ -25,7 +25,7 @@ int discard(void * /*context*/, const char *data, std::size_t /*size*/) {
 void filterUtf8(benchmark::State &state) {
   const std::string cp932 = sampleInput();
   const std::string input = toUtf8(cp932);
-  Utf8Filter filter(discard, nullptr, false);
+  Utf8Filter filter(namari_builtin(NAMARI_UTF8), discard, nullptr, false);
   for (auto _ : state) {
     MemoryInput memory{input};
     if (filter.convert(readMemory, &memory) != Utf8Filter::Status::kEnd) {

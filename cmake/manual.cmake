@@ -1,13 +1,13 @@
 # The manual pages in docs/: each carries @PROJECT_VERSION@ in its title line, which the build fills
 # in, so that the footer always names the version being built. The filled-in pages are installed
 # on Unix-like systems (compressed, as Debian packages want them, where gzip is found) and checked
-# by mandoc as a test. The programs' pages (section 1) go with the programs, the library's
-# (section 3) with its headers.
+# by mandoc as a test. The programs' pages (section 1) and that of their dictionary files (section 5)
+# go with the programs, the library's (section 3) with its headers.
 include(${CMAKE_CURRENT_LIST_DIR}/compressed_install.cmake)
 
-set(NAMARI_MANUALS namari.1 namari-utf8.1 libnamari.3)
-set(manual_sections 1 3)
-set(manual_section_components programs development)
+set(NAMARI_MANUALS namari.1 namari-utf8.1 namari-dictionary.5 libnamari.3)
+set(manual_sections 1 5 3)
+set(manual_section_components programs programs development)
 
 # libnamari.3 describes every function of namari.h (NAMARI_LIBRARY_FUNCTIONS, read from it), and
 # names each in its NAME section, whence whatis and apropos know them; `man namari_convert` and the

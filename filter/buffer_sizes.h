@@ -19,6 +19,13 @@ inline constexpr std::size_t kOutputLineSize = 16384;
 /// still little memory.
 inline constexpr std::size_t kUtf8ReadSize = std::size_t{128} * 1024;
 
+/// The most that namari-utf8's output buffer is let grow to for a full read. A dictionary whose
+/// replacements are far longer than their phrases would need hundreds of times the read in the
+/// worst case; reads are made smaller instead, down to kUtf8LeastReadSize, so the memory stays
+/// bounded while one read still converts into one buffer.
+inline constexpr std::size_t kUtf8OutputBudget = std::size_t{16} * 1024 * 1024;
+inline constexpr std::size_t kUtf8LeastReadSize = 64;
+
 } // namespace namari
 
 #endif // NAMARI_FILTER_BUFFER_SIZES_H

@@ -1,7 +1,8 @@
 // The process's standard streams, the one place where the program meets the operating system.
 //
-// Everything else in the program is plain C++ over bytes; a port changes this file's source and
-// nothing more.
+// Everything else in the program is plain C++ over bytes. Each system has its own file behind this
+// header (platform_posix.cpp, platform_windows.cpp), which reads straight through, and what they
+// share is in platform.cpp; a port adds a file and changes nothing else.
 #ifndef NAMARI_FILTER_PLATFORM_H
 #define NAMARI_FILTER_PLATFORM_H
 
@@ -48,6 +49,10 @@ int openInputFile(const std::string &name) noexcept;
 
 /// Closes a descriptor that openInputFile() returned.
 void closeInputFile(int descriptor) noexcept;
+
+/// Reads the whole file named \p name, as openInputFile() names it, into \p contents. Returns 0, or
+/// the errno of what failed (opening, reading, or ENOMEM), and then leaves \p contents as it was.
+int readWholeFile(const std::string &name, std::string &contents) noexcept;
 
 /// A ReadFn over the descriptor that \p context points to (an int): reads at most \p size bytes,
 /// returning as soon as any are available; 0 at the end of the input; -1 with errno set when

@@ -8,29 +8,35 @@
 
 namespace namari {
 
-namespace {
-
-/// Room for the conversion of one read and of what waits in the stream before it: the stream then
-/// always takes a whole read, and one read never needs a second write to make room.
-const std::size_t kOutputSize =
-    namari_max_converted_size(NAMARI_UTF8, kUtf8ReadSize + NAMARI_STREAM_MAX_HELD);
-
-} // namespace
-
-Utf8Filter::Utf8Filter(WriteFn write, void *context, bool lineByLine)
+Utf8Filter::Utf8Filter(const namari_dictionary *dictionary, WriteFn write, void *context,
+                       bool lineByLine)
     : write_(write), writeContext_(context), lineByLine_(lineByLine),
-      stream_(namari_stream_new(NAMARI_UTF8)),
-      in_(std::make_unique_for_overwrite<char[]>(kUtf8ReadSize)),
-      out_(std::make_unique_for_overwrite<char[]>(kOutputSize)) {
+      stream_(namari_stream_new_with(dictionary)) {
   if (!stream_)
     throw std::bad_alloc();
+  // Room for the conversion of one read and of what waits in the stream before it: the stream then
+  // always takes a whole read, and one read never needs a second write to make room.
+  const std::size_t held = namari_stream_max_held_with(dictionary);
+  if (held == NAMARI_ERROR)
+    throw std::bad_alloc();
+  const auto roomFor = [&](std::size_t read) {
+    return namari_max_converted_size_with(dictionary, read + held);
+  };
+  readSize_ = kUtf8ReadSize;
+  while (readSize_ > kUtf8LeastReadSize && roomFor(readSize_) > kUtf8OutputBudget)
+    readSize_ /= 2;
+  outputSize_ = roomFor(readSize_);
+  if (outputSize_ == NAMARI_ERROR)
+    throw std::bad_alloc();
+  in_ = std::make_unique_for_overwrite<char[]>(readSize_);
+  out_ = std::make_unique_for_overwrite<char[]>(outputSize_);
 }
 
 Utf8Filter::Status Utf8Filter::convert(ReadFn read, void *context) {
   if (writeFailed_)
     return Status::kWriteError;
   for (;;) {
-    const long count = read(context, in_.get(), kUtf8ReadSize);
+    const long count = read(context, in_.get(), readSize_);
     if (count <= 0) {
       const int readError = count < 0 ? errno : 0;
       // The end of the input ends its last line; so does a failed read, and what was read of
@@ -67,11 +73,11 @@ bool Utf8Filter::feed(const char *text, std::size_t size) {
   // stream takes all of it at once; should it ever run out of room, what it holds goes out first.
   for (;;) {
     char *out = out_.get() + held_;
-    std::size_t room = kOutputSize - held_;
+    std::size_t room = outputSize_ - held_;
     const std::size_t result =
         text == nullptr ? namari_stream_convert(stream_.get(), nullptr, nullptr, &out, &room)
                         : namari_stream_convert(stream_.get(), &text, &size, &out, &room);
-    held_ = kOutputSize - room;
+    held_ = outputSize_ - room;
     if (result != NAMARI_ERROR)
       return true;
     if (!flush())

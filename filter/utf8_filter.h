@@ -7,7 +7,7 @@
 // The conversion is libnamari's stream, so a line is never held whole: what has arrived of it is
 // converted as far as the rest cannot change the result, and only the last few bytes wait in the
 // stream for the next read. Lines of any length take the same memory: one block of input and the
-// room its conversion can need.
+// room its conversion can need with the dictionary in use.
 #ifndef NAMARI_FILTER_UTF8_FILTER_H
 #define NAMARI_FILTER_UTF8_FILTER_H
 
@@ -29,10 +29,11 @@ public:
     kWriteError, ///< writing failed; nothing more is written
   };
 
-  /// \p lineByLine: each line goes out as soon as it is converted (output to a terminal).
-  /// Otherwise output goes out once per read, in blocks as large as the reads. Throws
+  /// Converts with \p dictionary, a NAMARI_UTF8 dictionary that must outlive the filter and not
+  /// change while it lives. \p lineByLine: each line goes out as soon as it is converted (output to
+  /// a terminal). Otherwise output goes out once per read, in blocks as large as the reads. Throws
   /// std::bad_alloc when the memory for the buffers or the stream cannot be had.
-  Utf8Filter(WriteFn write, void *context, bool lineByLine);
+  Utf8Filter(const namari_dictionary *dictionary, WriteFn write, void *context, bool lineByLine);
 
   /// Reads \p read until the input ends or fails, and writes its conversion. After a write error
   /// every further call returns kWriteError at once.
@@ -60,6 +61,8 @@ private:
   int error_ = 0;
   bool writeFailed_ = false;
   std::unique_ptr<namari_stream, StreamDeleter> stream_;
+  std::size_t readSize_ = 0;   // the size of in_
+  std::size_t outputSize_ = 0; // the size of out_
   std::unique_ptr<char[]> in_;
   std::unique_ptr<char[]> out_;
   std::size_t held_ = 0; // out_[0, held_) waits to be written

@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
   Output output;
   output.failingWrite = outputPick >> 1;
-  Utf8Filter filter(&Output::write, &output, (outputPick & 1) != 0);
+  Utf8Filter filter(namari_builtin(NAMARI_UTF8), &Output::write, &output, (outputPick & 1) != 0);
   std::string expected;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     const bool last = i + 1 == inputs.size();

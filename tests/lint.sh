@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 build=${1:?usage: tests/lint.sh <build-dir>}
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
-program=(phrases/*.cpp filter/*.cpp)
+# The Windows platform file is compiled only by a Windows build, so a Linux build's compile commands
+# do not hold it: clang-tidy checks it in none. cppcheck reads it like the others.
+mapfile -t program < <(ls phrases/*.cpp filter/*.cpp | grep -v '_windows\.cpp$')
 
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"

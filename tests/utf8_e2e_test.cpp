@@ -2,6 +2,7 @@
 // behaviour on pipes, files, devices and a terminal.
 #include "converter.h"
 #include "namari_process.h"
+#include "utf8_e2e_support.h"
 
 #include <gtest/gtest.h>
 
@@ -23,59 +24,11 @@ namespace {
 
 using namespace std::string_literals;
 
-/// A directory of named input files, removed again at the end of the test.
-class InputFiles {
-public:
-  explicit InputFiles(const std::map<std::string, std::string> &files) {
-    const char *temporary = std::getenv("TMPDIR");
-    std::string name = std::string(temporary != nullptr ? temporary : "/tmp") + "/namari-XXXXXX";
-    if (::mkdtemp(name.data()) == nullptr)
-      throw std::filesystem::filesystem_error("mkdtemp",
-                                              std::error_code(errno, std::generic_category()));
-    path_ = name;
-    for (const auto &[file, bytes] : files) {
-      if (bytes == kDirectory) {
-        std::filesystem::create_directory(path_ / file);
-        continue;
-      }
-      std::ofstream(path_ / file, std::ios::binary) << bytes;
-    }
-  }
-  InputFiles(const InputFiles &) = delete;
-  InputFiles &operator=(const InputFiles &) = delete;
-  ~InputFiles() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-
-  std::string path() const { return path_.string(); }
-
-  /// The content that makes a directory of that name instead of a file.
-  static inline const std::string kDirectory = "<directory>";
-
-private:
-  std::filesystem::path path_;
-};
-
-RunResult runUtf8(const std::string &input, std::vector<std::string> arguments = {},
-                  RunSetup setup = {}, const std::string &directory = {}) {
-  setup.command = {Program::kNamariUtf8, std::move(arguments), directory};
-  return runNamari(input, setup);
-}
-
 std::string converted(const std::string &text) {
   std::string out(maxUtf8ConvertedSize(text.size()), '\0');
   out.resize(convertUtf8(text.data(), text.size(), true, out.data(), out.size()).written);
   return out;
 }
-
-const std::string kMessageStart = "namari-utf8: ";
-
-std::string message(const std::string &what, int error) {
-  return kMessageStart + what + ": " + std::strerror(error) + "\n";
-}
-
-const std::string kWrongOption = "\nTry 'namari-utf8 --help' for more information.\n";
 
 struct FilterCase {
   const char *name;
@@ -180,7 +133,7 @@ TEST(Utf8EndToEndTest, HelpShowsUsageAndATrueExample) {
   const RunResult help = runUtf8("", {"--help", "nothere"});
   EXPECT_EQ(help.status, "exit 0");
   EXPECT_EQ(help.error, "");
-  EXPECT_EQ(help.output.rfind("Usage: namari-utf8 [FILE]...\n", 0), 0u) << help.output;
+  EXPECT_EQ(help.output.rfind("Usage: namari-utf8 [OPTION]... [FILE]...\n", 0), 0u) << help.output;
   const std::string command = "  $ echo '";
   const std::size_t echo = help.output.find(command);
   ASSERT_NE(echo, std::string::npos) << help.output;

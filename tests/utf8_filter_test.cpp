@@ -111,14 +111,14 @@ TEST(Utf8FilterTest, KeepsLineEndsAndConvertsEachLine) {
       SCOPED_TRACE(testing::Message() << row.name << ", reads of " << blockSize);
       ScriptedInput input{row.input, blockSize};
       CapturedOutput output;
-      Utf8Filter filter(&CapturedOutput::write, &output, false);
+      Utf8Filter filter(namari_builtin(NAMARI_UTF8), &CapturedOutput::write, &output, false);
       ASSERT_EQ(filter.convert(&ScriptedInput::read, &input), Utf8Filter::Status::kEnd);
       ASSERT_EQ(output.all(), row.output);
     }
     SCOPED_TRACE(testing::Message() << row.name << ", one read");
     ScriptedInput input{row.input};
     CapturedOutput output;
-    Utf8Filter filter(&CapturedOutput::write, &output, false);
+    Utf8Filter filter(namari_builtin(NAMARI_UTF8), &CapturedOutput::write, &output, false);
     EXPECT_EQ(filter.convert(&ScriptedInput::read, &input), Utf8Filter::Status::kEnd);
     EXPECT_EQ(output.all(), row.output);
   }
@@ -128,7 +128,7 @@ TEST(Utf8FilterTest, KeepsLineEndsAndConvertsEachLine) {
 // next are not です.
 TEST(Utf8FilterTest, PhrasesNeverSpanInputs) {
   CapturedOutput output;
-  Utf8Filter filter(&CapturedOutput::write, &output, false);
+  Utf8Filter filter(namari_builtin(NAMARI_UTF8), &CapturedOutput::write, &output, false);
   for (const char *text : {"わたしで", "す", "", "わたく", "だ\n"}) {
     ScriptedInput input{text};
     EXPECT_EQ(filter.convert(&ScriptedInput::read, &input), Utf8Filter::Status::kEnd);
@@ -144,14 +144,14 @@ TEST(Utf8FilterTest, WritesOncePerReadOrOncePerLine) {
   {
     ScriptedInput input{text};
     CapturedOutput output;
-    Utf8Filter filter(&CapturedOutput::write, &output, false);
+    Utf8Filter filter(namari_builtin(NAMARI_UTF8), &CapturedOutput::write, &output, false);
     EXPECT_EQ(filter.convert(&ScriptedInput::read, &input), Utf8Filter::Status::kEnd);
     EXPECT_EQ(output.writes, (std::vector<std::string>{"じゃ\nうち\r\n\n", "じゃ"}));
   }
   {
     ScriptedInput input{text};
     CapturedOutput output;
-    Utf8Filter filter(&CapturedOutput::write, &output, true);
+    Utf8Filter filter(namari_builtin(NAMARI_UTF8), &CapturedOutput::write, &output, true);
     EXPECT_EQ(filter.convert(&ScriptedInput::read, &input), Utf8Filter::Status::kEnd);
     EXPECT_EQ(output.writes, (std::vector<std::string>{"じゃ\n", "うち\r\n", "\n", "じゃ"}));
   }
@@ -164,7 +164,7 @@ TEST(Utf8FilterTest, AFailedReadEndsTheInputAfterWritingWhatWasRead) {
     SCOPED_TRACE(blockSize);
     ScriptedInput input{"わたしは\nそれでわたく", blockSize, EIO};
     CapturedOutput output;
-    Utf8Filter filter(&CapturedOutput::write, &output, false);
+    Utf8Filter filter(namari_builtin(NAMARI_UTF8), &CapturedOutput::write, &output, false);
     EXPECT_EQ(filter.convert(&ScriptedInput::read, &input), Utf8Filter::Status::kReadError);
     EXPECT_EQ(filter.error(), EIO);
     EXPECT_EQ(output.all(), "うちは\nほいてわとう");
@@ -180,7 +180,7 @@ TEST(Utf8FilterTest, AFailedWriteStopsTheRun) {
   ScriptedInput input{"です\nです\nです\n", 4};
   CapturedOutput output;
   output.failFrom = 1;
-  Utf8Filter filter(&CapturedOutput::write, &output, true);
+  Utf8Filter filter(namari_builtin(NAMARI_UTF8), &CapturedOutput::write, &output, true);
   EXPECT_EQ(filter.convert(&ScriptedInput::read, &input), Utf8Filter::Status::kWriteError);
   EXPECT_EQ(filter.error(), ENOSPC);
   EXPECT_EQ(output.all(), "じゃ\n");
