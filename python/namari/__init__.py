@@ -55,14 +55,23 @@ _UTF8, _CP932, _ERROR = _library.UTF8, _library.CP932, _library.ERROR
 Pair = Tuple[str, str]
 #: What Converter takes as its dictionary: a dictionary text, a path to a dictionary file, pairs,
 #: or a list of these.
-DictionarySource = Union[str, "os.PathLike[str]", "os.PathLike[bytes]", Iterable[Pair], Mapping[str, str]]
+DictionarySource = Union[
+    str, "os.PathLike[str]", "os.PathLike[bytes]", Iterable[Pair], Mapping[str, str]
+]
 
 # Room for the conversion of a whole text is guessed first: enough for the usual text, whose
-# phrases grow it by a sixth at most (the real text of the benchmarks by 17%). Only a text that
+# phrases grow it by a sixth or so (the real text of the benchmarks by 17%). Only a text that
 # grows more is converted again with exact room. Room for the worst case, 10/3 of the text, costs
 # more than a second conversion on a large text: every page of it is zeroed or faulted in.
 _GROWTH_GUESS_SHIFT = 2
 _GROWTH_GUESS_SLACK = 64
+# A short text, the common case, is converted into a ctypes array, the cheapest room to make; its
+# size is a power of two, so that ctypes makes (and keeps) few array types.
+_SHORT_TEXT = 1 << 14
+_ROOMS: dict = {}
+# 1 for each byte that begins a code point in UTF-8 (or in the bytes of a surrogate), 0 for the
+# continuation bytes: counted, they turn offsets in bytes into indices in code points.
+_LEADS = bytes(0 if 0x80 <= byte < 0xC0 else 1 for byte in range(256))
 
 
 class Match(NamedTuple):
@@ -140,6 +149,15 @@ def _address(buffer: bytearray) -> int:
 
 def _convert(dictionary: int, data: bytes) -> memoryview:
     size = len(data)
+    if size <= _SHORT_TEXT:
+        capacity = 1 << (2 * size + _GROWTH_GUESS_SLACK).bit_length()
+        room = _ROOMS.get(capacity)
+        if room is None:
+            room = _ROOMS[capacity] = ctypes.c_char * capacity
+        short = room()
+        length = _lib.namari_convert_with(dictionary, data, size, short, capacity)
+        if length <= capacity:
+            return memoryview(short).cast("B")[:length]
     capacity = size + (size >> _GROWTH_GUESS_SHIFT) + _GROWTH_GUESS_SLACK
     out = bytearray(capacity)
     length = _lib.namari_convert_with(dictionary, data, size, _address(out), capacity)
@@ -163,9 +181,11 @@ def _string_at(address: Optional[int], length: int, cache: dict) -> str:
 def _matches(dictionary: int, text: str) -> List[Match]:
     data = _utf8(text)
     size = len(data)
+    leads = data.translate(_LEADS) if size != len(text) else None
     match = _library.MatchStruct()
     found = ctypes.byref(match)
     next_match = _lib.namari_next_match_with
+    make = tuple.__new__
     result = []
     replacements: dict = {}
     at = start_at = 0  # the end of the last match, in bytes and in code points
@@ -174,10 +194,13 @@ def _matches(dictionary: int, text: str) -> List[Match]:
         if status != 1:
             break
         offset, length = match.offset, match.length
-        start = start_at + len(_from_utf8(data[at:offset]))
-        end = start + len(_from_utf8(data[offset : offset + length]))
+        if leads is None:  # ASCII: a byte is a code point
+            start, end = offset, offset + length
+        else:
+            start = start_at + leads.count(1, at, offset)
+            end = start + leads.count(1, offset, offset + length)
         replacement = _string_at(match.replacement, match.replacement_length, replacements)
-        result.append(Match(start, end, text[start:end], replacement))
+        result.append(make(Match, (start, end, text[start:end], replacement)))
         at, start_at = offset + length, end
     if status != 0:
         _fail("matches")
@@ -197,7 +220,9 @@ def _phrases(dictionary: int) -> List[Pair]:
         result.append(
             (
                 _from_utf8(ctypes.string_at(phrase.from_, phrase.from_length)),
-                _from_utf8(ctypes.string_at(phrase.to, phrase.to_length)) if phrase.to_length else "",
+                _from_utf8(ctypes.string_at(phrase.to, phrase.to_length))
+                if phrase.to_length
+                else "",
             )
         )
     return result
@@ -221,7 +246,7 @@ def _encoding(name: object) -> int:
     if canonical in ("cp932", "shift_jis"):
         return _CP932
     raise ValueError(
-        f"namari: unknown encoding {name!r}: namari converts UTF-8 (\"utf-8\") and Shift_JIS as "
+        f'namari: unknown encoding {name!r}: namari converts UTF-8 ("utf-8") and Shift_JIS as '
         'code page 932 ("cp932", "shift_jis")'
     )
 
@@ -304,22 +329,32 @@ class _Dictionaries:
             if builtin.get(phrase) == replacement:
                 continue
             try:
-                phrase_bytes, replacement_bytes = phrase.encode("cp932"), replacement.encode("cp932")
+                phrase_bytes, replacement_bytes = phrase.encode("cp932"), replacement.encode(
+                    "cp932"
+                )
             except UnicodeEncodeError:
                 left_out.append(pair)
                 continue
-            encoded.append((phrase_bytes.decode("cp932") == phrase, phrase_bytes, replacement_bytes, pair))
+            encoded.append(
+                (phrase_bytes.decode("cp932") == phrase, phrase_bytes, replacement_bytes, pair)
+            )
         # The codec writes a few characters alike (〜 U+301C and ～ U+FF5E are both 81 60). Such
         # bytes stand for the character they decode to, so its pair is added last and wins.
         encoded.sort(key=lambda item: item[0])
         winners = {}
-        dictionary = _lib.namari_dictionary_new(_CP932, _library.DICTIONARY_BUILTIN if self._builtin else 0)
+        dictionary = _lib.namari_dictionary_new(
+            _CP932, _library.DICTIONARY_BUILTIN if self._builtin else 0
+        )
         if not dictionary:
             _fail("Converter")
         self._owned.append(dictionary)
         for _, phrase_bytes, replacement_bytes, pair in encoded:
             status = _lib.namari_dictionary_add(
-                dictionary, phrase_bytes, len(phrase_bytes), replacement_bytes, len(replacement_bytes)
+                dictionary,
+                phrase_bytes,
+                len(phrase_bytes),
+                replacement_bytes,
+                len(replacement_bytes),
             )
             if status != 0:
                 if ctypes.get_errno() == _errno.ENOMEM:
@@ -333,6 +368,18 @@ class _Dictionaries:
         order = {pair: index for index, pair in enumerate(_phrases(self.utf8))}
         self._unencodable = sorted(left_out, key=order.__getitem__)
         return dictionary
+
+
+class _BuiltinDictionaries(_Dictionaries):
+    """The built-in pairs, which are never freed: no call needs counting."""
+
+    def acquire(self) -> int:
+        if self._closed:
+            raise ValueError("namari: the converter is closed")
+        return self.utf8
+
+    def release(self) -> None:
+        pass
 
 
 def _pair_error(phrase: str, replacement: str) -> Optional[str]:
@@ -436,10 +483,15 @@ class Converter:
     close(), every method raises ValueError.
     """
 
-    def __init__(self, dictionary: Optional[Union[DictionarySource, List[DictionarySource]]] = None, *, builtin: bool = True) -> None:
+    def __init__(
+        self,
+        dictionary: Optional[Union[DictionarySource, List[DictionarySource]]] = None,
+        *,
+        builtin: bool = True,
+    ) -> None:
         builtin = bool(builtin)
         if dictionary is None and builtin:
-            handle = _Dictionaries(_lib.namari_builtin(_UTF8), owned=False, builtin=True)
+            handle = _BuiltinDictionaries(_lib.namari_builtin(_UTF8), owned=False, builtin=True)
         else:
             made = _lib.namari_dictionary_new(_UTF8, _library.DICTIONARY_BUILTIN if builtin else 0)
             if not made:
@@ -491,7 +543,9 @@ class Converter:
         finally:
             dictionaries.release()
 
-    def convert_bytes(self, data: Union[bytes, bytearray, memoryview], encoding: str = "utf-8") -> bytes:
+    def convert_bytes(
+        self, data: Union[bytes, bytearray, memoryview], encoding: str = "utf-8"
+    ) -> bytes:
         """The conversion of text in bytes, byte for byte as the library converts it.
 
         encoding is "utf-8" or "cp932" (Shift_JIS as Windows code page 932), or another name that
@@ -601,7 +655,13 @@ def _stream(dictionaries: _Dictionaries, chunks: Iterable[str]) -> Iterator[str]
         dictionaries.release()
 
 
-def _feed(stream: int, data: Optional[ctypes.c_char_p], size: int, room: bytearray, decoder: codecs.IncrementalDecoder) -> str:
+def _feed(
+    stream: int,
+    data: Optional[ctypes.c_char_p],
+    size: int,
+    room: bytearray,
+    decoder: codecs.IncrementalDecoder,
+) -> str:
     """Feeds data to the stream (None ends the text) and decodes what comes out."""
     source = ctypes.byref(data) if data is not None else None
     left = ctypes.c_size_t(size)
@@ -609,7 +669,9 @@ def _feed(stream: int, data: Optional[ctypes.c_char_p], size: int, room: bytearr
     while True:
         out = ctypes.c_void_p(_address(room))
         out_left = ctypes.c_size_t(len(room))
-        status = _lib.namari_stream_convert(stream, source, ctypes.byref(left), ctypes.byref(out), ctypes.byref(out_left))
+        status = _lib.namari_stream_convert(
+            stream, source, ctypes.byref(left), ctypes.byref(out), ctypes.byref(out_left)
+        )
         written = len(room) - out_left.value
         pieces.append(decoder.decode(memoryview(room)[:written], data is None and status == 0))
         if status == 0:
@@ -626,8 +688,8 @@ _builtin = Converter()
 def convert(text: str) -> str:
     """The conversion of text with the built-in pairs.
 
-        >>> namari.convert("です\\r\\nいいです。")
-        'じゃ\\r\\nええちや。'
+    >>> namari.convert("です\\r\\nいいです。")
+    'じゃ\\r\\nええちや。'
     """
     return _builtin.convert(text)
 
@@ -651,8 +713,8 @@ def convert_bytes(data: Union[bytes, bytearray, memoryview], encoding: str = "ut
 def matches(text: str) -> List[Match]:
     """The phrases that convert replaces in text, in order, with their places in text.
 
-        >>> namari.matches("😀わたしは")
-        [Match(start=1, end=4, original='わたし', replacement='うち')]
+    >>> namari.matches("😀わたしは")
+    [Match(start=1, end=4, original='わたし', replacement='うち')]
     """
     return _builtin.matches(text)
 

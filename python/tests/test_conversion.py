@@ -62,7 +62,9 @@ def test_convert_bytes_utf8(name, text, expected):
     data = text.encode("utf-8", "surrogatepass")
     assert namari.convert_bytes(data) == expected.encode("utf-8", "surrogatepass")
     for kind in (bytearray, memoryview):
-        assert namari.convert_bytes(kind(data), "utf-8") == expected.encode("utf-8", "surrogatepass")
+        assert namari.convert_bytes(kind(data), "utf-8") == expected.encode(
+            "utf-8", "surrogatepass"
+        )
 
 
 @pytest.mark.parametrize("name, text, expected", CONVERSIONS, ids=IDS)
@@ -141,12 +143,24 @@ def test_long_text_that_grows_past_the_first_guess():
 # (name, code page 932 bytes, expected)
 CP932 = [
     ("sentence", b"\x82\xed\x82\xbd\x82\xb5\x82\xcd", b"\x82\xa4\x82\xbf\x82\xcd"),  # わたしは
-    ("line ends as they came", b"\x82\xc5\x82\xb7\r\n\x82\xc5\x82\xb7\n", b"\x82\xb6\x82\xe1\r\n\x82\xb6\x82\xe1\n"),
+    (
+        "line ends as they came",
+        b"\x82\xc5\x82\xb7\r\n\x82\xc5\x82\xb7\n",
+        b"\x82\xb6\x82\xe1\r\n\x82\xb6\x82\xe1\n",
+    ),
     ("half-width katakana", b"\xb1\xb2\xb3", b"\xb1\xb2\xb3"),
-    ("NUL and 0x1A are text", b"\x82\xc5\x00\x82\xc5\x82\xb7\x1a", b"\x82\xc5\x00\x82\xb6\x82\xe1\x1a"),
+    (
+        "NUL and 0x1A are text",
+        b"\x82\xc5\x00\x82\xc5\x82\xb7\x1a",
+        b"\x82\xc5\x00\x82\xb6\x82\xe1\x1a",
+    ),
     ("a lead byte takes any byte after it", b"\x82\n\x82\xc5\x82\xb7", b"\x82\n\x82\xb6\x82\xe1"),
     ("a lead byte at the end stands alone", b"\x82\xc5\x82\xb7\x82", b"\x82\xb6\x82\xe1\x82"),
-    ("an unfinished phrase at the end", b"\x82\xed\x82\xbd\x82\xad", b"\x82\xed\x82\xc6\x82\xa4"),  # わたく
+    (
+        "an unfinished phrase at the end",
+        b"\x82\xed\x82\xbd\x82\xad",
+        b"\x82\xed\x82\xc6\x82\xa4",
+    ),  # わたく
 ]
 
 
@@ -162,20 +176,47 @@ def test_convert_bytes_passes_ill_formed_utf8():
 
 @pytest.mark.parametrize(
     "encoding",
-    ["cp932", "CP932", "ms932", "mskanji", "ms_kanji", "932", "shift_jis", "Shift_JIS", "shift-jis",
-     "sjis", "s_jis", "csshiftjis", "windows-31j", "Windows-31J", "x-sjis"],
+    [
+        "cp932",
+        "CP932",
+        "ms932",
+        "mskanji",
+        "ms_kanji",
+        "932",
+        "shift_jis",
+        "Shift_JIS",
+        "shift-jis",
+        "sjis",
+        "s_jis",
+        "csshiftjis",
+        "windows-31j",
+        "Windows-31J",
+        "x-sjis",
+    ],
 )
 def test_names_of_code_page_932(encoding):
     assert namari.convert_bytes(b"\x82\xc5\x82\xb7", encoding) == b"\x82\xb6\x82\xe1"
 
 
-@pytest.mark.parametrize("encoding", ["utf-8", "UTF-8", "utf8", "utf_8", "U8", "utf", "cp65001", " utf-8 "])
+@pytest.mark.parametrize(
+    "encoding", ["utf-8", "UTF-8", "utf8", "utf_8", "U8", "utf", "cp65001", " utf-8 "]
+)
 def test_names_of_utf8(encoding):
     assert namari.convert_bytes("です".encode(), encoding) == "じゃ".encode()
 
 
 @pytest.mark.parametrize(
-    "encoding", ["latin-1", "euc-jp", "utf-8-sig", "utf-16", "shift_jis_2004", "shift_jisx0213", "", "nonsense"]
+    "encoding",
+    [
+        "latin-1",
+        "euc-jp",
+        "utf-8-sig",
+        "utf-16",
+        "shift_jis_2004",
+        "shift_jisx0213",
+        "",
+        "nonsense",
+    ],
 )
 def test_other_encodings_are_value_errors(encoding):
     with pytest.raises(ValueError, match="unknown encoding"):

@@ -63,7 +63,9 @@ def test_files_and_paths(tmp_path):
 
 
 def test_phrases_in_code_point_order_whatever_the_order_added():
-    converter = namari.Converter([("😀", "1"), ("b", "2"), ("あ", "3"), ("a", "4"), ("b", "5")], builtin=False)
+    converter = namari.Converter(
+        [("😀", "1"), ("b", "2"), ("あ", "3"), ("a", "4"), ("b", "5")], builtin=False
+    )
     assert converter.phrases() == [("a", "4"), ("b", "5"), ("あ", "3"), ("😀", "1")]
     merged = namari.Converter("あほ\tA").phrases()
     assert len(merged) == 147 and ("あほ", "A") in merged
@@ -78,12 +80,24 @@ WRONG_LINES = [
     ("CR before the TAB", "a\tb\r\na\r\tc\r\n", 2, "the phrase holds a CR"),
     ("NUL in the phrase", "a\0\tb", 1, "the phrase holds a NUL byte"),
     ("lone surrogate in the phrase", "a\tb\n\ud800\tc", 2, "the phrase is not well-formed UTF-8"),
-    ("lone surrogate in the replacement", "a\tb\r\nb\tc\ud800", 2, "the replacement is not well-formed UTF-8"),
-    ("a byte order mark is no line", "\ufeffab", 1, "no TAB between the phrase and the replacement"),
+    (
+        "lone surrogate in the replacement",
+        "a\tb\r\nb\tc\ud800",
+        2,
+        "the replacement is not well-formed UTF-8",
+    ),
+    (
+        "a byte order mark is no line",
+        "\ufeffab",
+        1,
+        "no TAB between the phrase and the replacement",
+    ),
 ]
 
 
-@pytest.mark.parametrize("name, text, line, reason", WRONG_LINES, ids=[row[0] for row in WRONG_LINES])
+@pytest.mark.parametrize(
+    "name, text, line, reason", WRONG_LINES, ids=[row[0] for row in WRONG_LINES]
+)
 def test_wrong_lines(name, text, line, reason, tmp_path):
     with pytest.raises(namari.DictionaryError) as raised:
         namari.Converter(["a\tb", text])
@@ -104,7 +118,9 @@ def test_wrong_lines(name, text, line, reason, tmp_path):
 def test_ill_formed_bytes_in_a_file(tmp_path):
     path = tmp_path / "cp932.txt"
     path.write_bytes("ほんま\tほんに\n".encode("cp932"))
-    with pytest.raises(namari.DictionaryError, match=r"cp932\.txt:1: the phrase is not well-formed UTF-8$"):
+    with pytest.raises(
+        namari.DictionaryError, match=r"cp932\.txt:1: the phrase is not well-formed UTF-8$"
+    ):
         namari.Converter(path)
 
 
@@ -129,8 +145,18 @@ def test_wrong_pairs(name, pair, reason):
 
 @pytest.mark.parametrize(
     "dictionary",
-    [b"a\tb", bytearray(b"a\tb"), 42, [42], [("a", 1)], [(1, "a")], [("a", "b", "c")], [[b"a\tb"]],
-     [[("a", "b"), "a\tb"]], {"a": 1}],
+    [
+        b"a\tb",
+        bytearray(b"a\tb"),
+        42,
+        [42],
+        [("a", 1)],
+        [(1, "a")],
+        [("a", "b", "c")],
+        [[b"a\tb"]],
+        [[("a", "b"), "a\tb"]],
+        {"a": 1},
+    ],
 )
 def test_anything_else_is_a_type_error(dictionary):
     with pytest.raises(TypeError):
@@ -145,7 +171,8 @@ def test_cp932_pairs():
     converter = namari.Converter(pairs)
     text = "ほんまです😀〜"
     assert converter.convert(text) == "ほんに😀xA"
-    assert converter.convert_bytes(text.encode("cp932", "replace"), "cp932") == "ほんにじゃ?B".encode("cp932")
+    expected = "ほんにじゃ?B".encode("cp932")
+    assert converter.convert_bytes(text.encode("cp932", "replace"), "cp932") == expected
     assert converter.convert_bytes(b"\x80\x80", "ms932") == b"\x80\x80"
     assert converter.unencodable("cp932") == [("\x80", "x"), ("〜", "A"), ("です", "😀"), ("😀", "x")]
     assert converter.unencodable("sjis") == converter.unencodable("cp932")
@@ -156,7 +183,8 @@ def test_cp932_pairs():
 
 def test_cp932_with_and_without_builtin_pairs():
     assert namari.Converter().convert_bytes(b"\x82\xc5\x82\xb7", "cp932") == b"\x82\xb6\x82\xe1"
-    assert namari.Converter("です\tだす").convert_bytes("です".encode("cp932"), "cp932") == "だす".encode("cp932")
+    overriding = namari.Converter("です\tだす")
+    assert overriding.convert_bytes("です".encode("cp932"), "cp932") == "だす".encode("cp932")
     empty = namari.Converter(builtin=False)
     assert empty.convert_bytes("です".encode("cp932"), "cp932") == "です".encode("cp932")
     assert empty.unencodable() == [] and empty.phrases() == []
@@ -219,4 +247,3 @@ def test_collected_converters_close():
     del stream
     gc.collect()
     assert dictionaries._owned == []
-

@@ -55,10 +55,19 @@ def test_help_shows_every_public_name():
     for name in namari.__all__:
         assert name in text
         assert getattr(namari, name).__doc__, name
-    for method in ["convert", "convert_bytes", "matches", "phrases", "unencodable", "convert_stream", "close"]:
+    for method in [
+        "convert",
+        "convert_bytes",
+        "matches",
+        "phrases",
+        "unencodable",
+        "convert_stream",
+        "close",
+    ]:
         assert getattr(namari.Converter, method).__doc__, method
-    assert "code page 932" in namari.convert_bytes.__doc__ and "shift_jis codec differs" in " ".join(
-        namari.convert_bytes.__doc__.split()
+    assert (
+        "code page 932" in namari.convert_bytes.__doc__
+        and "shift_jis codec differs" in " ".join(namari.convert_bytes.__doc__.split())
     )
 
 
@@ -67,15 +76,34 @@ def test_pip_install_offline(tmp_path):
     if pip.returncode != 0:
         pytest.skip("pip is not installed (python3-pip)")
     source = tmp_path / "source"
-    shutil.copytree(PACKAGE, source, ignore=shutil.ignore_patterns("__pycache__", "build", "*.egg-info", "tests"))
+    shutil.copytree(
+        PACKAGE,
+        source,
+        ignore=shutil.ignore_patterns("__pycache__", "build", "*.egg-info", "tests"),
+    )
     target = tmp_path / "target"
     subprocess.run(
-        [sys.executable, "-m", "pip", "install", "--quiet", "--no-index", "--no-build-isolation",
-         "--no-deps", "--disable-pip-version-check", "--target", str(target), str(source)],
+        [
+            sys.executable,
+            "-m",
+            "pip",
+            "install",
+            "--quiet",
+            "--no-index",
+            "--no-build-isolation",
+            "--no-deps",
+            "--disable-pip-version-check",
+            "--target",
+            str(target),
+            str(source),
+        ],
         check=True,
     )
     assert (target / "namari/py.typed").is_file()
-    assert sorted(path.name for path in (target / "namari").glob("*.py")) == ["__init__.py", "_library.py"]
+    assert sorted(path.name for path in (target / "namari").glob("*.py")) == [
+        "__init__.py",
+        "_library.py",
+    ]
     metadata = next(target.glob("namari-*.dist-info/METADATA")).read_text(encoding="utf-8")
     assert f"Version: {namari.__version__}\n" in metadata
     imported = subprocess.run(
@@ -99,4 +127,8 @@ def test_no_library_is_an_import_error_that_says_what_to_install(tmp_path):
     )
     assert found.returncode == 1
     assert "ImportError: namari: cannot load libnamari" in found.stderr
-    assert str(missing) in found.stderr and "libnamari1" in found.stderr and "NAMARI_LIBRARY" in found.stderr
+    assert (
+        str(missing) in found.stderr
+        and "libnamari1" in found.stderr
+        and "NAMARI_LIBRARY" in found.stderr
+    )

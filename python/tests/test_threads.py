@@ -37,7 +37,9 @@ def test_threads_converting_with_one_converter():
                 assert converter.convert_bytes(cp932, "cp932") == expected_cp932[number]
                 assert converter.convert(text) == converted
                 assert converter.matches(text) == found
-                assert "".join(converter.convert_stream([text[:number], text[number:]])) == converted
+                assert (
+                    "".join(converter.convert_stream([text[:number], text[number:]])) == converted
+                )
         except BaseException as error:  # noqa: B902 - reported by the main thread
             failures.append(error)
 
@@ -62,7 +64,9 @@ def test_conversions_let_other_threads_run():
     try:
         for _ in range(5):
             done = []
-            worker = threading.Thread(target=lambda: [done.append(converter.convert(text)) for _ in range(calls)])
+            worker = threading.Thread(
+                target=lambda: [done.append(converter.convert(text)) for _ in range(calls)]
+            )
             seen = set()
             worker.start()
             while worker.is_alive():
