@@ -499,6 +499,9 @@ class Converter:
             try:
                 if dictionary is not None:
                     _add_source(made, dictionary, False)
+                # The index is made now, so that a lack of memory shows here, not in a conversion.
+                if _lib.namari_phrase_count_with(made) == _ERROR:
+                    _fail("Converter")
             except BaseException:
                 _lib.namari_dictionary_free(made)
                 raise
