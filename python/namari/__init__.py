@@ -158,15 +158,17 @@ def _convert(dictionary: int, data: bytes) -> memoryview:
         length = _lib.namari_convert_with(dictionary, data, size, short, capacity)
         if length <= capacity:
             return memoryview(short).cast("B")[:length]
-    capacity = size + (size >> _GROWTH_GUESS_SHIFT) + _GROWTH_GUESS_SLACK
-    out = bytearray(capacity)
-    length = _lib.namari_convert_with(dictionary, data, size, _address(out), capacity)
+    else:
+        capacity = size + (size >> _GROWTH_GUESS_SHIFT) + _GROWTH_GUESS_SLACK
+        out = bytearray(capacity)
+        length = _lib.namari_convert_with(dictionary, data, size, _address(out), capacity)
+        if length <= capacity:
+            return memoryview(out)[:length]
     if length == _ERROR:
         _fail("convert")
-    if length > capacity:
-        out = bytearray(length)
-        _lib.namari_convert_with(dictionary, data, size, _address(out), length)
-    return memoryview(out)[:length]
+    out = bytearray(length)
+    _lib.namari_convert_with(dictionary, data, size, _address(out), length)
+    return memoryview(out)
 
 
 def _string_at(address: Optional[int], length: int, cache: dict) -> str:

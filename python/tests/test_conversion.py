@@ -134,9 +134,11 @@ def test_convert_stream_of_much_growing_text():
     assert "".join(namari.convert_stream(chunks)) == "ったことじゃしするし" * 9001
 
 
-def test_long_text_that_grows_past_the_first_guess():
-    text = "ったし\n" * 50_000
-    assert namari.convert(text) == "ったことじゃしするし\n" * 50_000
+def test_texts_that_grow_past_the_first_guess():
+    for count in (333, 50_000):  # a short text and a long one, whose first room differs
+        assert namari.convert("ったし\n" * count) == "ったことじゃしするし\n" * count
+        expected = ("ったことじゃしするし\n" * count).encode("cp932")
+        assert namari.convert_bytes(("ったし\n" * count).encode("cp932"), "cp932") == expected
     assert namari.convert("です") == "じゃ"
 
 
