@@ -635,56 +635,61 @@ def _stream(dictionaries: _Dictionaries, chunks: Iterable[str]) -> Iterator[str]
         if not stream:
             _fail("convert_stream")
         held = _lib.namari_stream_max_held_with(dictionary)
+        room = bytearray(_lib.namari_max_converted_size_with(dictionary, held))
+        address = _address(room)
+        fits = 0  # the longest chunk known to fit the room
         # The library writes whole characters, but a surrogate passes through as three bytes of no
         # character, which room cut short could split: the decoder keeps such a tail for later.
-        decoder = codecs.getincrementaldecoder("utf-8")("surrogatepass")
-        room = bytearray(_lib.namari_max_converted_size_with(dictionary, held))
+        decode = codecs.getincrementaldecoder("utf-8")("surrogatepass").decode
+        # The arguments of namari_stream_convert, made once: a chunk costs few objects.
+        source, left = ctypes.c_char_p(), ctypes.c_size_t()
+        out, out_left = ctypes.c_void_p(), ctypes.c_size_t()
+        source_ref, left_ref = ctypes.byref(source), ctypes.byref(left)
+        out_ref, out_left_ref = ctypes.byref(out), ctypes.byref(out_left)
+        convert = _lib.namari_stream_convert
+
+        def feed(ending: bool) -> str:
+            """Converts what source and left hold, or with ending the end of the text."""
+            nonlocal room, address
+            pieces = []
+            while True:
+                out.value, out_left.value = address, len(room)
+                status = convert(
+                    stream, None if ending else source_ref, left_ref, out_ref, out_left_ref
+                )
+                written = len(room) - out_left.value
+                pieces.append(decode(memoryview(room)[:written], ending and status == 0))
+                if status == 0:
+                    return "".join(pieces)
+                if ctypes.get_errno() != _errno.E2BIG:
+                    _fail("convert_stream")
+                # Not expected with the room given; had it happened, it is only slower.
+                room.extend(bytes(len(room)))
+                address = _address(room)
+
         for chunk in chunks:
             if not isinstance(chunk, str):
                 raise _text_type_error("convert_stream", chunk)
             data = _utf8(chunk)
-            # With this much room one call takes the whole chunk.
-            needed = _lib.namari_max_converted_size_with(dictionary, len(data) + held)
-            if needed == _ERROR:
-                _fail("convert_stream")
-            if needed > len(room):
-                room = bytearray(needed)
-            text = _feed(stream, ctypes.c_char_p(data), len(data), room, decoder)
+            if len(data) > fits:
+                # With this much room one call takes the whole chunk.
+                needed = _lib.namari_max_converted_size_with(dictionary, len(data) + held)
+                if needed == _ERROR:
+                    _fail("convert_stream")
+                if needed > len(room):
+                    room = bytearray(needed)
+                    address = _address(room)
+                fits = len(data)
+            source.value, left.value = data, len(data)
+            text = feed(False)
             if text:
                 yield text
-        text = _feed(stream, None, 0, room, decoder)
+        text = feed(True)
         if text:
             yield text
     finally:
         _lib.namari_stream_free(stream)
         dictionaries.release()
-
-
-def _feed(
-    stream: int,
-    data: Optional[ctypes.c_char_p],
-    size: int,
-    room: bytearray,
-    decoder: codecs.IncrementalDecoder,
-) -> str:
-    """Feeds data to the stream (None ends the text) and decodes what comes out."""
-    source = ctypes.byref(data) if data is not None else None
-    left = ctypes.c_size_t(size)
-    pieces = []
-    while True:
-        out = ctypes.c_void_p(_address(room))
-        out_left = ctypes.c_size_t(len(room))
-        status = _lib.namari_stream_convert(
-            stream, source, ctypes.byref(left), ctypes.byref(out), ctypes.byref(out_left)
-        )
-        written = len(room) - out_left.value
-        pieces.append(decoder.decode(memoryview(room)[:written], data is None and status == 0))
-        if status == 0:
-            return "".join(pieces)
-        if ctypes.get_errno() != _errno.E2BIG:
-            _fail("convert_stream")
-        # Not expected with the room given; had it happened, it is only slower.
-        room.extend(bytes(len(room)))
 
 
 _builtin = Converter()

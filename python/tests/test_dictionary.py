@@ -48,6 +48,13 @@ def test_dictionaries(name, dictionary, builtin, text, expected):
         for cut in range(len(text) + 1):
             assert "".join(converter.convert_stream([text[:cut], text[cut:]])) == expected
         assert converter.convert_bytes(text.encode()) == expected.encode()
+        # The same in code page 932, where it holds the text and every pair.
+        try:
+            cp932_text, cp932_expected = text.encode("cp932"), expected.encode("cp932")
+        except UnicodeEncodeError:
+            return
+        if not converter.unencodable("cp932"):
+            assert converter.convert_bytes(cp932_text, "cp932") == cp932_expected
 
 
 def test_files_and_paths(tmp_path):
