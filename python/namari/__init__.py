@@ -331,9 +331,8 @@ class _Dictionaries:
             if builtin.get(phrase) == replacement:
                 continue
             try:
-                phrase_bytes, replacement_bytes = phrase.encode("cp932"), replacement.encode(
-                    "cp932"
-                )
+                phrase_bytes = phrase.encode("cp932")
+                replacement_bytes = replacement.encode("cp932")
             except UnicodeEncodeError:
                 left_out.append(pair)
                 continue
@@ -473,7 +472,7 @@ class Converter:
     A phrase added again replaces the earlier pair, so a pair can override a built-in one, and
     ("X", "X") keeps X as it is, shorter phrases inside it included.
 
-        >>> with namari.Converter("ほんま\\tほんに\\n", builtin=True) as converter:
+        >>> with namari.Converter("ほんま\\tほんに\\n") as converter:
         ...     converter.convert("ほんまです")
         'ほんにじゃ'
 
