@@ -148,8 +148,9 @@ else()
   set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${library_package} (>= ${PROJECT_VERSION}), python3")
   # Byte-compiled when installed and the bytecode removed with the package, as dh_python3 does.
-  set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/python3-namari/postinst
-                                                ${PROJECT_SOURCE_DIR}/packaging/python3-namari/prerm)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA
+      ${PROJECT_SOURCE_DIR}/packaging/python3-namari/postinst
+      ${PROJECT_SOURCE_DIR}/packaging/python3-namari/prerm)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   # libnamari-dev depends on libnamari1 of its own version.
   set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)

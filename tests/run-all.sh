@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds namari and runs every test: the release build (unit, end-to-end and fuzz-replay tests,
 # manual page lint, the examples built against an installed tree), the Python package's tests on
-# the build's library, the Debian packages checked by lintian and the Python one imported, the WebAssembly module with the npm package and its tests, the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the unit tests under ThreadSanitizer, the
-# fuzzers for a bounded time, the format and static-analysis checks, and the Windows build and its
-# library under wine.
+# the build's library, the Debian packages checked by lintian and the Python one imported, the
+# WebAssembly module with the npm package and its tests, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the unit tests under ThreadSanitizer, the fuzzers for a bounded time,
+# the format and static-analysis checks, and the Windows build and its library under wine.
 #
 # A stage whose tools are missing is skipped with a note saying what to install, except under CI
 # (CI=true), where a missing tool fails the run. NAMARI_FUZZ_SECONDS sets each fuzzer's time.
@@ -137,8 +137,8 @@ fi
 if ((${#skipped[@]})); then
   printf '\nrun-all: skipped, tools missing:\n'
   printf '  %s\n' "${skipped[@]}"
-  echo "  (apt-get install python3-pytest python3-pip dpkg-dev lintian clang libclang-rt-14-dev clang-tidy cppcheck"
-  echo "   g++-mingw-w64-x86-64-posix wine lld wasi-libc libc++-14-dev-wasm32"
+  echo "  (apt-get install python3-pytest python3-pip dpkg-dev lintian clang libclang-rt-14-dev"
+  echo "   clang-tidy cppcheck g++-mingw-w64-x86-64-posix wine lld wasi-libc libc++-14-dev-wasm32"
   echo "   libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 binaryen nodejs npm)"
 fi
 echo
