@@ -5,6 +5,8 @@
 #     libnamari-dev  (development)  headers, the .so link, the static library, the CMake and
 #                                   pkg-config files, libnamari(3)
 #     namari         (programs)     the programs and their manual pages
+#     python3-namari (python)       the Python package of python/, for every Python 3; a plain
+#                                   install leaves it out (pip installs it from python/)
 #                                   each with copyright (the licence) and changelog
 #   Windows cross build (mingw):   cpack --preset mingw  one zip: the programs, namari.dll, its
 #                                  import library and the static library, include/, lib/cmake/ and
@@ -39,8 +41,8 @@ string(STRIP "${CMAKE_MATCH_2}" licence_terms)
 
 # The Debian package of each install component.
 set(library_package libnamari${PROJECT_VERSION_MAJOR})
-set(package_components library development programs)
-set(component_packages ${library_package} libnamari-dev namari)
+set(package_components library development programs python)
+set(component_packages ${library_package} libnamari-dev namari python3-namari)
 
 if(WIN32)
   # Beside the programs, with Windows line ends: the readme, and the licence as LICENSE.txt. The
@@ -64,9 +66,19 @@ else()
                  ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
   namari_compress(namari_changelog changelog FILES ${PROJECT_BINARY_DIR}/packaging/changelog)
   foreach(component package IN ZIP_LISTS package_components component_packages)
+    set(package_only)
+    if(component STREQUAL "python")
+      set(package_only EXCLUDE_FROM_ALL)
+    endif()
     install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${changelog}
-            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component}
+            ${package_only})
   endforeach()
+  # Where Debian's every Python 3 finds packages. A plain install has no such directory that
+  # every Python searches, so only the Debian package installs it.
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/namari/
+          DESTINATION lib/python3/dist-packages/namari COMPONENT python EXCLUDE_FROM_ALL
+          FILES_MATCHING PATTERN "*.py" PATTERN "py.typed" PATTERN "__pycache__" EXCLUDE)
 endif()
 
 set(CPACK_PACKAGE_NAME namari)
@@ -103,6 +115,14 @@ each converted line, ended by CR LF, on standard output.
 
 namari-utf8 reads UTF-8 text from files or standard input, as cat does, and
 writes every byte that is not part of a replaced phrase exactly as it came.")
+set(CPACK_COMPONENT_PYTHON_DESCRIPTION
+    "Python module to rewrite Japanese text into a regional dialect
+${about_namari}
+
+This package holds the Python 3 module namari, pure Python over libnamari:
+the conversion of str and of bytes in UTF-8 or code page 932, the phrases
+replaced with their places in the text, text converted as it comes, and
+dictionaries of your own.")
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS library)
 # Read by CPack as it makes the packages: it lets each Debian package have its own synopsis.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_project_config.cmake)
@@ -122,6 +142,16 @@ else()
   set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION text)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  # Python code alone, which loads libnamari by its SONAME and needs the functions of this
+  # version; dpkg-shlibdeps sees no library in it to derive that from.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${library_package} (>= ${PROJECT_VERSION}), python3")
+  # Byte-compiled when installed and the bytecode removed with the package, as dh_python3 does.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA
+      ${PROJECT_SOURCE_DIR}/packaging/python3-namari/postinst
+      ${PROJECT_SOURCE_DIR}/packaging/python3-namari/prerm)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   # libnamari-dev depends on libnamari1 of its own version.
   set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -5,7 +5,7 @@
 #     and the same in C++ through the installed namari.hpp;
 #   - examples/cmake with find_package(namari 1.2 CONFIG): its stream filter, on the shared and on
 #     the static library, must give namari-utf8's output;
-#   - examples/python/namari_ctypes.py on the staged libnamari.so.1.
+#   - the Python package in python/, which finds the staged libnamari.so.1 by its SONAME.
 # It also checks that no file of the stage, stripped as the packages are, names the source or
 # build directory, and that README.md quotes each of those example files verbatim.
 #
@@ -114,13 +114,14 @@ expect "find_package, namari::namari" "$work/letters-converted" \
 expect "find_package, namari::namari_static" "$work/letters-converted" \
   "$work/cmake/filter-static" <"$work/letters"
 
-expect "python ctypes" "$work/sentence" \
-  env LD_LIBRARY_PATH="$libdir" PYTHONIOENCODING=utf-8 python3 examples/python/namari_ctypes.py
+expect "python package" "$work/sentence" \
+  env -u NAMARI_LIBRARY LD_LIBRARY_PATH="$libdir" PYTHONPATH="$source_dir/python" \
+  PYTHONIOENCODING=utf-8 PYTHONDONTWRITEBYTECODE=1 \
+  python3 -c 'import namari; print(namari.convert("わたしは、それでいいです。"))'
 
 # The README shows these files as they are, each in a fenced block of its language.
 python3 - README.md c:examples/c/convert.c c:examples/c/dictionary.c \
-  cmake:examples/cmake/CMakeLists.txt \
-  python:examples/python/namari_ctypes.py <<'EOF'
+  cmake:examples/cmake/CMakeLists.txt <<'EOF'
 import sys
 
 readme = open(sys.argv[1], encoding="utf-8").read()

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds namari and runs every test: the release build (unit, end-to-end and fuzz-replay tests,
-# manual page lint, the examples built against an installed tree), the Debian packages checked by
-# lintian, the WebAssembly module with the npm package and its tests, the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the unit tests under ThreadSanitizer, the
-# fuzzers for a bounded time, the format and static-analysis checks, and the Windows build and its
-# library under wine.
+# manual page lint, the examples built against an installed tree), the Python package's tests on
+# the build's library, the Debian packages checked by lintian and the Python one imported, the
+# WebAssembly module with the npm package and its tests, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the unit tests under ThreadSanitizer, the fuzzers for a bounded time,
+# the format and static-analysis checks, and the Windows build and its library under wine.
 #
 # A stage whose tools are missing is skipped with a note saying what to install, except under CI
 # (CI=true), where a missing tool fails the run. NAMARI_FUZZ_SECONDS sets each fuzzer's time.
@@ -39,6 +39,19 @@ have() {
 stage "release build and tests (g++)"
 cmake --workflow --preset release
 
+if have "Python package" pytest-3; then
+  stage "Python package tests (pytest-3, on the release build's libnamari)"
+  # No bytecode or cache is left in the source tree. Status 5, no tests collected, is a failure too.
+  status=0
+  NAMARI_LIBRARY=$PWD/build/release/phrases/libnamari.so.1 PYTHONDONTWRITEBYTECODE=1 \
+    pytest-3 -p no:cacheprovider -q python || status=$?
+  if ((status == 5)); then
+    echo "run-all: pytest-3 found no tests in python/" >&2
+    exit 1
+  fi
+  ((status == 0)) || exit "$status"
+fi
+
 if have "Debian packages" dpkg-shlibdeps lintian; then
   stage "Debian packages, checked by lintian"
   # Only the packages made now are checked, not ones left from an earlier version.
@@ -46,12 +59,27 @@ if have "Debian packages" dpkg-shlibdeps lintian; then
   cpack --preset deb
   debs=(build/release/packages/*.deb)
   printf '%s\n' "${debs[@]}"
-  if ((${#debs[@]} != 3)); then
-    echo "run-all: cpack made ${#debs[@]} packages, not libnamari1, libnamari-dev and namari" >&2
+  if ((${#debs[@]} != 4)); then
+    echo "run-all: cpack made ${#debs[@]} packages, not libnamari1, libnamari-dev, namari and" \
+      "python3-namari" >&2
     exit 1
   fi
   # Any error or warning fails; informational tags are not printed.
   lintian --fail-on error,warning "${debs[@]}"
+  # python3-namari unpacked beside libnamari1 imports and converts with the packaged library,
+  # found by its SONAME.
+  root=$(mktemp -d)
+  for deb in build/release/packages/{libnamari1,python3-namari}_*.deb; do
+    dpkg-deb -x "$deb" "$root"
+  done
+  env -u NAMARI_LIBRARY LD_LIBRARY_PATH="$(dirname "$(find "$root" -name libnamari.so.1)")" \
+    PYTHONPATH="$root/usr/lib/python3/dist-packages" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
+import namari, sys
+assert namari.__file__.startswith(sys.argv[1]), namari.__file__
+assert namari.convert("です") == "じゃ" and namari.library_version() == namari.__version__
+' "$root"
+  rm -rf "$root"
+  echo "python3-namari imports from its package, on libnamari1's library"
 fi
 
 # wasi_libcxx: true when the wasm32 libc++ is installed; otherwise skip or, in CI, fail.
@@ -109,8 +137,8 @@ fi
 if ((${#skipped[@]})); then
   printf '\nrun-all: skipped, tools missing:\n'
   printf '  %s\n' "${skipped[@]}"
-  echo "  (apt-get install dpkg-dev lintian clang libclang-rt-14-dev clang-tidy cppcheck"
-  echo "   g++-mingw-w64-x86-64-posix wine lld wasi-libc libc++-14-dev-wasm32"
+  echo "  (apt-get install python3-pytest python3-pip dpkg-dev lintian clang libclang-rt-14-dev"
+  echo "   clang-tidy cppcheck g++-mingw-w64-x86-64-posix wine lld wasi-libc libc++-14-dev-wasm32"
   echo "   libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 binaryen nodejs npm)"
 fi
 echo

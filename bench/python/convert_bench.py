@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Speed of the Python package on the real text, next to namari-utf8 on the same text and to
+Python's own re.sub with one alternation of all the keys, longest first; and the cost of one call
+on a short message. Every output is checked against convert's.
+
+Usage: bench/python/convert_bench.py [namari-utf8] [corpus in UTF-8]
+
+Without a corpus it writes bench/make_corpus.py's 10 MB corpus in code page 932 and takes it
+through `iconv -f CP932 -t UTF-8` (about 13 MB), in a temporary directory removed at the end.
+namari-utf8 defaults to the release build's, and the package is python/ of this checkout on the
+libnamari that NAMARI_LIBRARY names (by default the release build's). Prints markdown: CPU times,
+best of several runs, on a machine that may be shared.
+"""
+
+import os
+import pathlib
+import platform
+import re
+import resource
+import subprocess
+import sys
+import tempfile
+import time
+import timeit
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+os.environ.setdefault("NAMARI_LIBRARY", str(ROOT / "build/release/phrases/libnamari.so.1"))
+sys.path.insert(0, str(ROOT / "python"))
+
+import namari  # noqa: E402  (after the path to the checkout's package)
+
+RUNS = 7
+MESSAGE = "わたしは、それでいいです。ちょっと待ってください。"  # 25 characters
+
+
+def cpu(function):
+    """The least CPU seconds of RUNS calls, the first call's, and the last result."""
+    first = None
+    best = float("inf")
+    for _ in range(RUNS + 1):
+        start = time.process_time()
+        result = function()
+        used = time.process_time() - start
+        first = used if first is None else first
+        best = min(best, used)
+    return best, first, result
+
+
+def native(program, corpus):
+    """namari-utf8's least CPU seconds (start, read, convert, write) over RUNS runs, and its output."""
+    best = float("inf")
+    output = None
+    for _ in range(RUNS):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        output = subprocess.run([program, corpus], capture_output=True, check=True).stdout
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        best = min(best, after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+    return best, output
+
+
+def regex_converter():
+    pairs = dict(namari.phrases())
+    pattern = re.compile("|".join(map(re.escape, sorted(pairs, key=len, reverse=True))))
+    return lambda text: pattern.sub(lambda match: pairs[match.group()], text)
+
+
+def per_call(function):
+    """Microseconds per call on MESSAGE, the least of five timings."""
+    timer = timeit.Timer(lambda: function(MESSAGE))
+    count, _ = timer.autorange()
+    return min(timer.repeat(5, count)) / count * 1e6
+
+
+def main():
+    program = sys.argv[1] if len(sys.argv) > 1 else str(ROOT / "build/release/filter/namari-utf8")
+    with tempfile.TemporaryDirectory(prefix="namari-python-bench-") as work:
+        corpus = sys.argv[2] if len(sys.argv) > 2 else None
+        if corpus is None:
+            cp932 = os.path.join(work, "corpus-cp932.txt")
+            subprocess.run(
+                [sys.executable, ROOT / "bench/make_corpus.py", cp932, "--megabytes", "10"],
+                check=True,
+            )
+            corpus = os.path.join(work, "corpus.txt")
+            with open(corpus, "wb") as out:
+                subprocess.run(
+                    ["iconv", "-f", "CP932", "-t", "UTF-8", cp932], stdout=out, check=True
+                )
+        data = pathlib.Path(corpus).read_bytes()
+        text = data.decode("utf-8")
+        megabytes = len(data) / 1e6
+        converted = namari.convert(text)
+
+        rows = []
+        seconds, output = native(program, corpus)
+        if output != converted.encode("utf-8"):
+            sys.exit("convert_bench: namari-utf8 and namari.convert differ on the corpus")
+        rows.append(("namari-utf8 (whole process)", seconds, None))
+        utf8_seconds = seconds
+
+        seconds, first, result = cpu(lambda: namari.convert(text))
+        assert result == converted
+        rows.append(("`namari.convert`", seconds, first))
+        convert_seconds = seconds
+
+        seconds, first, result = cpu(lambda: namari.convert_bytes(data))
+        assert result == output
+        rows.append(("`namari.convert_bytes`", seconds, first))
+
+        lines = text.splitlines(keepends=True)
+        seconds, first, result = cpu(lambda: "".join(namari.convert_stream(lines)))
+        assert result == converted
+        rows.append(("`namari.convert_stream`, a line at a time", seconds, first))
+
+        def rebuilt():
+            pieces, at = [], 0
+            for match in namari.matches(text):
+                pieces += [text[at : match.start], match.replacement]
+                at = match.end
+            return "".join(pieces) + text[at:]
+
+        seconds, first, result = cpu(rebuilt)
+        assert result == converted
+        rows.append(("`namari.matches`, replaced in Python", seconds, first))
+
+        regex = regex_converter()
+        start = time.process_time()
+        result = regex(text)
+        regex_seconds = time.process_time() - start
+        if result != converted:
+            sys.exit("convert_bench: re.sub and namari.convert differ on the corpus")
+        rows.append(("`re.sub`, one alternation of the 147 keys", regex_seconds, None))
+
+    print(
+        f"{megabytes:.1f} MB of UTF-8 ({len(text):,} characters), Python {platform.python_version()}, "
+        f"libnamari {namari.library_version()}; CPU time, least of {RUNS} runs (re.sub: one run)\n"
+    )
+    print("| | CPU time | MB/s | first call |")
+    print("|---|---:|---:|---:|")
+    for name, seconds, first in rows:
+        first_text = f"{first * 1000:.0f} ms" if first is not None else ""
+        print(f"| {name} | {seconds * 1000:.0f} ms | {megabytes / seconds:.0f} | {first_text} |")
+    print(
+        f"\n`namari.convert`: {utf8_seconds / convert_seconds:.2f} of namari-utf8's speed, "
+        f"{regex_seconds / convert_seconds:.1f} times that of `re.sub`.\n"
+    )
+
+    converter = namari.Converter()
+    calls = [
+        ("`namari.convert`", per_call(namari.convert)),
+        ("`Converter().convert`", per_call(converter.convert)),
+        ("`namari.matches`", per_call(namari.matches)),
+        ("`re.sub`", per_call(regex)),
+    ]
+    print(f"One call on a message of {len(MESSAGE)} characters:\n")
+    print("| | µs per call |")
+    print("|---|---:|")
+    for name, microseconds in calls:
+        print(f"| {name} | {microseconds:.1f} |")
+
+
+if __name__ == "__main__":
+    main()
