@@ -78,7 +78,7 @@ read -r opencc_start opencc_start_peak < <(best 10 "$work/line" "${opencc_run[@]
 
 ratio() { echo "scale=2; $1 / $2" | bc -l; }
 mb=$(echo "scale=1; $bytes / 1000000" | bc -l)
-echo "$(uname -m), $(nproc) cores; $pairs pairs; $mb MB of simplified Chinese; $(opencc --version 2>&1 | head -1)"
+echo "$(uname -m), $(nproc) cores; $pairs pairs; $mb MB of simplified Chinese; $(dpkg-query -W -f='opencc ${Version}' opencc 2>/dev/null || echo opencc)"
 echo
 echo "| | namari-utf8 -n -d | opencc -c s2t.json | opencc / namari |"
 echo "|---|---:|---:|---:|"
