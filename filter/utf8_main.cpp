@@ -158,6 +158,9 @@ DictionaryPtr loadDictionary(bool builtin, const std::vector<std::string> &names
       return nullptr;
     }
   }
+  // The dictionary keeps its own copy of the pairs: the file's bytes can go before the index is
+  // made, which is when the most memory is in use.
+  std::string().swap(text);
   // The index is made when the dictionary is first used: make it here, so that memory running out
   // for it is reported as part of loading, before any input is read.
   if (namari_phrase_count_with(dictionary.get()) == NAMARI_ERROR) {

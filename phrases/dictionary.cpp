@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 namespace namari {
 
@@ -132,13 +133,12 @@ bool Dictionary::prepare() const noexcept {
 
 namespace {
 
-// A pair on its way into the index: its key, what it becomes, the order it came in, and the key's
-// first 8 bytes as a number, so that most comparisons of UTF-8 keys are one comparison.
+// A pair on its way into the index: the key's first 8 bytes as a number, so that most comparisons
+// of UTF-8 keys are one comparison, and the order the pair came in, which also finds it. Kept
+// small: a large dictionary has tens of thousands of them at once.
 struct Incoming {
-  std::string_view key;
-  std::string_view replacement;
-  std::size_t order;
   std::uint64_t head;
+  std::uint32_t order;
 };
 
 // The first 8 bytes of \p key, big-endian, 0 past its end. Keys hold no 0x00, so byte order on
@@ -150,23 +150,27 @@ std::uint64_t headOf(std::string_view key) noexcept {
   return head;
 }
 
-template <typename Encoding> bool keyBefore(const Incoming &a, const Incoming &b) noexcept {
-  const int order = compareKeys<Encoding>(a.key, b.key);
+// Key order, then the order the pairs came in. \p keyOf gives the key of a pair by its order.
+template <typename Encoding, typename KeyOf>
+bool keyBefore(const Incoming &a, const Incoming &b, const KeyOf &keyOf) noexcept {
+  int order = 0;
+  if constexpr (std::is_same_v<Encoding, Utf8>) {
+    // UTF-8 key order is byte order: the heads decide, and the rest of the bytes where they agree.
+    if (a.head != b.head)
+      return a.head < b.head;
+    const std::string_view keyA = keyOf(a.order);
+    const std::string_view keyB = keyOf(b.order);
+    order = keyA.size() > 8 || keyB.size() > 8 ? keyA.compare(keyB) : 0;
+  } else {
+    order = compareKeys<Encoding>(keyOf(a.order), keyOf(b.order));
+  }
   return order != 0 ? order < 0 : a.order < b.order;
 }
 
-// UTF-8 key order is byte order: the heads decide, and the rest of the bytes where they agree.
-template <> bool keyBefore<Utf8>(const Incoming &a, const Incoming &b) noexcept {
-  if (a.head != b.head)
-    return a.head < b.head;
-  const int order = a.key.size() > 8 || b.key.size() > 8 ? a.key.compare(b.key) : 0;
-  return order != 0 ? order < 0 : a.order < b.order;
-}
-
-template <typename Encoding> void sortIncoming(Incoming *begin, Incoming *end) noexcept {
-  // A closure rather than a function pointer, which the compiler can inline into the sort.
-  const auto before = [](const Incoming &a, const Incoming &b) {
-    return keyBefore<Encoding>(a, b);
+template <typename Encoding, typename KeyOf>
+void sortIncoming(Incoming *begin, Incoming *end, const KeyOf &keyOf) noexcept {
+  const auto before = [&keyOf](const Incoming &a, const Incoming &b) {
+    return keyBefore<Encoding>(a, b, keyOf);
   };
   // Dictionaries are often written in order already, as a listing gives them: then no sort.
   if (std::is_sorted(begin, end, before))
@@ -185,19 +189,22 @@ bool Dictionary::build() const noexcept {
   // Positions are kept in 32 bits.
   if (total >= UINT32_MAX || !incoming.reserve(total))
     return false;
-  for (const PhraseEntry &entry : builtin)
-    incoming.push({entry.key, entry.replacement, incoming.size(), headOf(entry.key)});
-  for (const Pair &pair : pairs_) {
-    const std::string_view key(text_.data() + pair.phrase, pair.phraseLength);
-    incoming.push({key,
-                   {text_.data() + pair.replacement, pair.replacementLength},
-                   incoming.size(),
-                   headOf(key)});
-  }
+  // The pairs by the order they came in: the built-in ones first.
+  const auto pairOf = [&](std::uint32_t order) -> PhraseEntry {
+    if (order < builtin.size())
+      return builtin[order];
+    const Pair &pair = pairs_[order - builtin.size()];
+    return {{text_.data() + pair.phrase, pair.phraseLength},
+            {text_.data() + pair.replacement, pair.replacementLength}};
+  };
+  const auto keyOf = [&](std::uint32_t order) { return pairOf(order).key; };
+  for (std::size_t order = 0; order < total; ++order)
+    incoming.push(
+        {headOf(keyOf(static_cast<std::uint32_t>(order))), static_cast<std::uint32_t>(order)});
   if (encoding_ == TextEncoding::kUtf8)
-    sortIncoming<Utf8>(incoming.begin(), incoming.end());
+    sortIncoming<Utf8>(incoming.begin(), incoming.end(), keyOf);
   else
-    sortIncoming<ShiftJis>(incoming.begin(), incoming.end());
+    sortIncoming<ShiftJis>(incoming.begin(), incoming.end(), keyOf);
 
   // Of the pairs with one phrase, now side by side in the order they came, the last one stays.
   if (!entries_.reserve(total + 1)) {
@@ -205,8 +212,8 @@ bool Dictionary::build() const noexcept {
     return false;
   }
   for (std::size_t i = 0; i < incoming.size(); ++i)
-    if (i + 1 == incoming.size() || incoming[i].key != incoming[i + 1].key)
-      entries_.push({incoming[i].key, incoming[i].replacement});
+    if (i + 1 == incoming.size() || keyOf(incoming[i].order) != keyOf(incoming[i + 1].order))
+      entries_.push(pairOf(incoming[i].order));
   incoming.release();
   const std::size_t count = entries_.size();
   entries_.push({"", ""}); // the terminator entry
