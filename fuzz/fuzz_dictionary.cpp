@@ -3,12 +3,12 @@
 //
 // The input: byte 0 picks the encoding (bit 0: UTF-8 or code page 932) and whether the dictionary
 // starts from the built-in pairs (bit 1); byte 1 is a capacity too small for the conversion; bytes
-// 2 and 3 the size of a stream's pieces and of its room; bytes 4 and 5, least significant first,
-// the length of the dictionary text, which follows; the rest is the text. Loading must never
-// crash, whatever the bytes. When it succeeds, namari_convert_with decides the conversion, and a
-// stream fed the pieces with the room, the matches replaced in the text and the small capacity's
-// prefix must agree with it, and so must the dictionary reference while the dictionary and the
-// text are small enough for it.
+// 2 and 3 the size of a stream's pieces (1 to 32 bytes) and of its room; bytes 4 and 5, least
+// significant first, the length of the dictionary text, which follows; the rest is the text.
+// Loading must never crash, whatever the bytes. When it succeeds, namari_convert_with decides the
+// conversion, and a stream fed the pieces with the room, the matches replaced in the text and the
+// small capacity's prefix must agree with it, and so must the dictionary reference while the
+// dictionary and the text are small enough for it.
 #include "dictionary_reference.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
@@ -30,7 +30,7 @@ void fuzzOne(FuzzInput &input) {
   const namari_encoding encoding = (flags & 1u) != 0 ? NAMARI_CP932 : NAMARI_UTF8;
   const bool builtin = (flags & 2u) != 0;
   const std::size_t smallCapacity = input.takeByte();
-  const std::size_t pieceSize = input.takeByte() % 32;
+  const std::size_t pieceSize = input.takeByte() % 32 + 1;
   const std::size_t roomSize = input.takeByte() % 64;
   const std::size_t dictionaryLength = input.takeUint16();
   const std::string_view rest = input.takeRest();
