@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -198,6 +199,13 @@ template <typename Encoding> struct IndexReader {
     return index->entries[position];
   }
   [[nodiscard]] unsigned keyChar(std::size_t position, std::size_t offset) const noexcept {
+    // A character that starts in the first 5 bytes of a key, at most 4 bytes wide, lies whole in
+    // its head, which narrowing reads from one array instead of from each key where it lies.
+    if (offset + 4 <= PairIndex::kHeadSize) {
+      char head[PairIndex::kHeadSize + 1] = {};
+      std::memcpy(head, &index->heads[position], PairIndex::kHeadSize);
+      return Encoding::keyChar(head + offset);
+    }
     return Encoding::keyChar(index->entries[position].key.data() + offset);
   }
   [[nodiscard]] std::pair<std::size_t, std::size_t> firstRange(unsigned value) const noexcept {

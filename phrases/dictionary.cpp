@@ -6,6 +6,7 @@
 #include "utf8_phrase_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <type_traits>
 
@@ -217,6 +218,16 @@ bool Dictionary::build() const noexcept {
   incoming.release();
   const std::size_t count = entries_.size();
   entries_.push({"", ""}); // the terminator entry
+  if (!heads_.reserve(count)) {
+    releaseIndex();
+    return false;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint64_t head = 0;
+    const std::string_view key = entries_[i].key;
+    std::memcpy(&head, key.data(), std::min(key.size(), PairIndex::kHeadSize));
+    heads_.push(head);
+  }
 
   // The runs of keys that share a first character, found by rows of PairIndex::kRowWidth
   // characters; each row that some key begins in has its own, and all others share row 0, whose
@@ -262,6 +273,7 @@ bool Dictionary::build() const noexcept {
 
   index_.entries = entries_.data();
   index_.count = count;
+  index_.heads = heads_.data();
   index_.rowOf = rowOf_.data();
   index_.rows = rows_.data();
   index_.far = far_.data();
@@ -286,6 +298,7 @@ std::span<const PhraseEntry> Dictionary::pairs() const noexcept {
 
 void Dictionary::releaseIndex() const noexcept {
   entries_.release();
+  heads_.release();
   rowOf_.release();
   rows_.release();
   far_.release();

@@ -59,6 +59,10 @@ struct PairIndex {
 
   const PhraseEntry *entries = nullptr; ///< in key order, no two keys equal; 0x00-terminated
   std::size_t count = 0;
+  /// The first 8 bytes of each entry's key, 0x00 past its end, side by side: narrowing a large
+  /// run of keys reads these instead of each key where it lies.
+  const std::uint64_t *heads = nullptr;
+  static constexpr std::size_t kHeadSize = sizeof(std::uint64_t);
   const std::uint32_t *rowOf = nullptr; ///< kRowReach / kRowWidth rows; 0, a row of empty runs
   const KeyRange *rows = nullptr;       ///< kRowWidth runs a row
   const FarKeyRange *far = nullptr;     ///< by value
@@ -147,6 +151,7 @@ private:
   mutable std::atomic<int> state_{kStale};
   mutable PairIndex index_;
   mutable Buffer<PhraseEntry> entries_;
+  mutable Buffer<std::uint64_t> heads_;
   mutable Buffer<std::uint32_t> rowOf_;
   mutable Buffer<KeyRange> rows_;
   mutable Buffer<FarKeyRange> far_;
