@@ -617,7 +617,7 @@ function addSource(dictionary, source) {
   let position = 0;
   for (const item of source) {
     ++position;
-    if (typeof item === 'string') loadText(dictionary, item);
+    if (typeof item === 'string' && Array.isArray(source)) loadText(dictionary, item);
     else if (isPair(item) || !Array.isArray(source) || typeof item?.[Symbol.iterator] !== 'function') addPair(dictionary, item, position);
     else {
       let inner = 0;
