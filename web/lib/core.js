@@ -43,6 +43,11 @@ let utf16 = (buffer, start, units) => {
   return pieces.join('');
 };
 
+// The string of a well-formed text is made by the engine's own decoder, far faster in browsers; it
+// would replace lone surrogates, which only the way above keeps. The byte order mark is text.
+const utf16Decoder = new TextDecoder('utf-16le', { ignoreBOM: true });
+let wellFormedUtf16 = (buffer, start, units) => utf16Decoder.decode(new Uint16Array(buffer, start, units));
+
 /**
  * A converter's dictionaries in the module, one per encoding (code page 932's made when first
  * needed), and what was read out of them. `owned` is false for the built-in pairs, never freed.
@@ -53,7 +58,7 @@ function pairsOf(utf8, cp932, withBuiltin, owned) {
 
 /** Called once by the entry module with the instantiated module, and a faster utf16 if it has one. */
 export function start(instance, fasterUtf16) {
-  if (fasterUtf16) utf16 = fasterUtf16;
+  if (fasterUtf16) utf16 = wellFormedUtf16 = fasterUtf16;
   wasm = instance.exports;
   memory = wasm.memory;
   heap = new Uint8Array(memory.buffer);
@@ -144,12 +149,14 @@ function encode(text, at, wellFormed = isWellFormed(text)) {
 
 /**
  * The string of the bytes [offset, offset + size) of the scratch buffer, written by encode() or
- * converted from such bytes; room for 2 * size + 1 bytes more must follow them.
+ * converted from such bytes (from a well-formed text when `wellFormed`); room for 2 * size + 1
+ * bytes more must follow them.
  */
-function decode(offset, size) {
+function decode(offset, size, wellFormed = false) {
   // UTF-16 units are 2 bytes, aligned.
   const out = (scratch + offset + size + 1) & ~1;
-  return utf16(memory.buffer, out, wasm.namari_web_utf16(scratch + offset, size, out) >>> 0);
+  const units = wasm.namari_web_utf16(scratch + offset, size, out) >>> 0;
+  return (wellFormed ? wellFormedUtf16 : utf16)(memory.buffer, out, units);
 }
 
 /** Room for the conversion of size bytes most of the time. */
@@ -183,7 +190,8 @@ function convertWith(pairs, text) {
   const wellFormed = isWellFormed(text);
   reserve(text.length * 3);
   const size = encode(text, scratch, wellFormed);
-  return decode(size, convertScratch(pairs.utf8, size, 2));
+  // Replacements are whole characters: a well-formed text converts to one.
+  return decode(size, convertScratch(pairs.utf8, size, 2), wellFormed);
 }
 
 function matchesWith(pairs, text) {
