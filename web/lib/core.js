@@ -262,15 +262,35 @@ function convertBytesWith(pairs, input, encoding) {
 
 function phrasesWith(pairs) {
   if (pairs.list === undefined) {
-    const list = [];
     const count = wasm.namari_phrase_count_with(pairs.utf8) >>> 0;
     if (count === ERROR) throw noMemory(0);
-    for (let i = 0; i < count; ++i) {
-      if (wasm.namari_phrase_at_with(pairs.utf8, i, slots) !== 0) throw new Error('namari: the dictionary is unreadable');
-      // namari_phrase: from, from_length, to, to_length.
-      const [from, fromLength, to, toLength] = words(slots, 4);
-      list.push([readString(from, fromLength), readString(to, toLength)]);
+    // Every string's bytes into one array and one decode for all: tens of thousands of pairs are
+    // read as fast as a few. The strings are whole UTF-8 characters, so each one's UTF-16 length
+    // is counted from its bytes.
+    const ranges = new Uint32Array(count * 4);
+    const phrase = words(slots, 4);
+    let total = 0;
+    for (let i = 0; i < count * 4; i += 4) {
+      if (wasm.namari_phrase_at_with(pairs.utf8, i >> 2, slots) !== 0) throw new Error('namari: the dictionary is unreadable');
+      // namari_phrase: from, from_length, to, to_length. The memory does not grow in between.
+      for (let j = 0; j < 4; ++j) ranges[i + j] = phrase[j];
+      total += ranges[i + 1] + ranges[i + 3];
     }
+    const all = new Uint8Array(total);
+    const heapNow = bytes();
+    for (let i = 0, at = 0; i < ranges.length; i += 2) {
+      for (let from = ranges[i], end = from + ranges[i + 1]; from < end; ) all[at++] = heapNow[from++];
+    }
+    const text = decoder.decode(all);
+    const strings = new Array(count * 2);
+    for (let i = 0, at = 0, unit = 0; i < strings.length; ++i) {
+      let units = 0;
+      for (const end = at + ranges[i * 2 + 1]; at < end; ++at) units += ((all[at] & 0xc0) !== 0x80) + (all[at] >= 0xf0);
+      strings[i] = text.slice(unit, unit + units);
+      unit += units;
+    }
+    const list = new Array(count);
+    for (let i = 0; i < count; ++i) list[i] = [strings[2 * i], strings[2 * i + 1]];
     pairs.list = list;
   }
   return pairs.list.map(([from, to]) => [from, to]);
