@@ -703,6 +703,48 @@ test('the dictionary section fits a 360 px phone and a desktop, light and dark, 
   assert.equal((await readOutput()).text, namari.convert('わたしは、それでいいです。テストです。'));
 });
 
+test('a dictionary of 50,000 pairs in the editor: converts, lists 500, reports its update time', async (t) => {
+  // Two CJK characters each, all different, to a kana phrase: the size of the dictionaries of
+  // Chinese conversion.
+  const lines = [];
+  for (let i = 0; i < 50_000; ++i) {
+    lines.push(`${String.fromCodePoint(0x4e00 + (i % 250), 0x5000 + Math.floor(i / 250))}\t${String.fromCodePoint(0x3042 + (i % 80))}`);
+  }
+  const dictionary = lines.join('\n');
+  await page.evaluate(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((entry) => entry.duration))).observe({
+      type: 'longtask',
+    });
+  });
+  // As a paste: one input event (typing it key by key would take hours).
+  await page.locator('#own').evaluate((box, text) => {
+    box.value = text;
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+  }, dictionary);
+  await page.locator('#own-status').filter({ hasText: '50000' }).waitFor();
+  const text = lines.slice(0, 40).map((line) => line.split('\t')[0]).join('、') + '\nです';
+  await setText(text);
+  const converter = new namari.Converter({ dictionary });
+  assert.equal((await readOutput()).text, converter.convert(text));
+  assert.match(await page.locator('#dictionary-count').textContent(), /50147 語中 50147 語 \(はじめの 500 語を表示\)/);
+  assert.equal(await page.locator('#phrases tr').count(), 500);
+
+  // A line added at the end, as a paste: the update once the box rests.
+  await page.evaluate(() => (window.longTasks = []));
+  await page.locator('#own').evaluate((box) => {
+    box.value += '\nです\tだす';
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+  await page.locator('#own-status').filter({ hasText: '50001' }).waitFor();
+  assert.equal((await readOutput()).text, new namari.Converter({ dictionary: `${dictionary}\nです\tだす` }).convert(text));
+  const update = await page.evaluate(() => window.longTasks.splice(0));
+  t.diagnostic(`50,000 pairs: the update of the page after an edit, long tasks ${JSON.stringify(update.map(Math.round))} ms`);
+  await setDictionary('');
+  await page.waitForFunction(() => document.getElementById('own-status').textContent === '');
+  await setText('');
+});
+
 test('the page with everything it loads weighs at most 64 KiB gzipped', async (t) => {
   const files = (await readdir(siteDir, { recursive: true, withFileTypes: true }))
     .filter((entry) => entry.isFile())
