@@ -452,7 +452,7 @@ function feed(state, text) {
   reserve(inputSize + 3 * room + 2);
   const size = text === null ? 0 : encode(text, scratch);
   // namari_stream_convert's *in, *in_left, *out, *out_left.
-  const args = words(slots, 4);
+  let args = words(slots, 4);
   args[0] = text === null ? 0 : scratch;
   args[1] = size;
   let output = '';
@@ -473,7 +473,9 @@ function feed(state, text) {
     if (args[1] === left && end === out + state.carry.length) {
       const consumed = args[0] - scratch;
       room *= 2;
+      // The input may move, and a grown memory leaves the old view empty.
       reserve(size + 3 * room + 2, size);
+      args = words(slots, 4);
       args[0] = text === null ? 0 : scratch + consumed;
     }
   }
