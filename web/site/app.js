@@ -88,6 +88,8 @@ const messages = {
       `${line} 行目: ${reasons[reason] ?? reason}。直すまでは、前の正しい辞書を使います。`,
     ownOpened: (name) => `${name} を開きました`,
     linkCopied: '共有リンクをコピーしました',
+    notUtf8: (name) => `${name} は UTF-8 ではないので、辞書として開けません`,
+    notKept: 'この辞書はブラウザーに残せませんでした (大きすぎるか、保存が許されていません)。ファイルに保存してください。',
     sharedSummary: (n) => `リンクの辞書には ${n} 組あります。使いますか。自分の辞書は、選ぶまで変わりません。`,
     sharedWrong: (line, reason) => `リンクの辞書は ${line} 行目が正しくありません: ${reasons[reason] ?? reason}`,
     sharedUnreadable: 'リンクの辞書を読めませんでした',
@@ -108,6 +110,8 @@ const messages = {
     wrongLine: (line, reason) => `Line ${line}: ${reason}. Until it is fixed, the last good dictionary stays in use.`,
     ownOpened: (name) => `Opened ${name}`,
     linkCopied: 'Share link copied',
+    notUtf8: (name) => `${name} is not UTF-8, so it cannot be opened as a dictionary`,
+    notKept: 'This dictionary could not be kept in the browser (too large, or storage is not allowed). Save it to a file.',
     sharedSummary: (n) =>
       `The link holds a dictionary of ${n} pair${n === 1 ? '' : 's'}. Use it? Your own dictionary stays as it is until you choose.`,
     sharedWrong: (line, reason) => `The link's dictionary is wrong on line ${line}: ${reason}`,
@@ -341,6 +345,7 @@ let pairsInUse = phrases();
 // The person's own pairs, phrase to replacement, to mark them in the list.
 let ownPhrases = new Map();
 let ownError = null;
+let ownKept = true;
 // The dictionary file as opened: saved byte for byte until the text is edited.
 let openedDictionary = null;
 // A dictionary that a link brought, until the person chooses what to do with it.
@@ -349,11 +354,14 @@ let pendingShare = null;
 const kStoredText = 'namari-dictionary';
 const kStoredBuiltin = 'namari-builtin';
 
+// False when there is no storage (private windows, file: pages) or it is full: the dictionary
+// then lasts for this visit.
 function keep(key, value) {
   try {
     localStorage.setItem(key, value);
+    return true;
   } catch {
-    // No storage (private windows, file: pages, full): the dictionary lasts for this visit.
+    return false;
   }
 }
 
@@ -390,8 +398,7 @@ function useDictionary() {
   pairsInUse = converter.phrases();
   ownError = null;
   own.removeAttribute('aria-invalid');
-  keep(kStoredText, text);
-  keep(kStoredBuiltin, builtinSwitch.checked ? '1' : '0');
+  ownKept = keep(kStoredText, text) && keep(kStoredBuiltin, builtinSwitch.checked ? '1' : '0');
   showOwnState();
   render();
   filterDictionary();
@@ -401,7 +408,7 @@ function useDictionary() {
 function showOwnState() {
   ownStatus.textContent = ownError
     ? say('wrongLine', ownError.line, ownError.reason)
-    : say('ownCount', ownPhrases.size);
+    : `${say('ownCount', ownPhrases.size)}${ownKept ? '' : ` ${say('notKept')}`}`;
   ownStatus.classList.toggle('error', ownError !== null);
 }
 
@@ -430,7 +437,7 @@ async function openDictionary(file) {
   try {
     text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
   } catch {
-    ownFileStatus.textContent = say('unreadable', file.name);
+    ownFileStatus.textContent = say('notUtf8', file.name);
     return;
   }
   own.value = text;
@@ -495,7 +502,7 @@ function showShared() {
       : error
         ? say('sharedUnreadable')
         : say('sharedSummary', pairs.length);
-  fillRows($('shared-pairs'), pairs);
+  fillRows($('shared-pairs'), pairs.slice(0, kListedPairs));
   for (const id of ['shared-replace', 'shared-append']) $(id).disabled = pendingShare.text === null;
 }
 

@@ -547,6 +547,12 @@ test('the built-in switch, and a reload, online and offline, keep the dictionary
 });
 
 test('a dictionary file opens and saves byte for byte, and saves as namari-utf8 -d reads it', async () => {
+  // A file that is not UTF-8 is refused, and the dictionary stays as it was.
+  await setDictionary('テスト\tてすと');
+  await page.locator('#own-file').setInputFiles(join(fixtures, 'letter-sjis.txt'));
+  await page.locator('#own-file-status').filter({ hasText: 'letter-sjis.txt は UTF-8 ではない' }).waitFor();
+  assert.equal(await page.locator('#own').inputValue(), 'テスト\tてすと');
+
   const file = join(fixtures, 'own-dictionary.tsv');
   const bytes = await readFile(file);
   await page.locator('#own-file').setInputFiles(file);
