@@ -4,12 +4,13 @@
 
 const UTF8 = 1;
 const CP932 = 2;
+const BUILTIN = 1;
 const ERROR = 0xffffffff;
 // namari_web_match: index, length, replacement, replacement_length, 4 bytes each.
 const MATCH_WORDS = 4;
 const MATCH_BATCH = 256;
 
-/** The library's version, e.g. "1.1.0". */
+/** The library's version, e.g. "1.2.0". */
 export let version = '';
 
 let wasm;
@@ -21,8 +22,8 @@ let batch = 0;
 // One buffer for text in and text out, kept and grown as texts get longer.
 let scratch = 0;
 let scratchSize = 0;
-let phraseList;
-const replacements = new Map();
+// The built-in pairs, behind the module-level functions.
+let builtin;
 
 const encoder = new TextEncoder();
 // A byte order mark in the text is text like any other and must come back out.
@@ -42,9 +43,22 @@ let utf16 = (buffer, start, units) => {
   return pieces.join('');
 };
 
+// The string of a well-formed text is made by the engine's own decoder, far faster in browsers; it
+// would replace lone surrogates, which only the way above keeps. The byte order mark is text.
+const utf16Decoder = new TextDecoder('utf-16le', { ignoreBOM: true });
+let wellFormedUtf16 = (buffer, start, units) => utf16Decoder.decode(new Uint16Array(buffer, start, units));
+
+/**
+ * A converter's dictionaries in the module, one per encoding (code page 932's made when first
+ * needed), and what was read out of them. `owned` is false for the built-in pairs, never freed.
+ */
+function pairsOf(utf8, cp932, withBuiltin, owned) {
+  return { utf8, cp932, withBuiltin, owned, streams: new Set(), replacements: new Map(), list: undefined, unencodable: undefined, room: 0 };
+}
+
 /** Called once by the entry module with the instantiated module, and a faster utf16 if it has one. */
 export function start(instance, fasterUtf16) {
-  if (fasterUtf16) utf16 = fasterUtf16;
+  if (fasterUtf16) utf16 = wellFormedUtf16 = fasterUtf16;
   wasm = instance.exports;
   memory = wasm.memory;
   heap = new Uint8Array(memory.buffer);
@@ -52,12 +66,18 @@ export function start(instance, fasterUtf16) {
   if (slots === 0) throw new RangeError('namari: no memory for the module');
   batch = slots + 16;
   version = readString(wasm.namari_version());
+  builtin = pairsOf(wasm.namari_builtin(UTF8) >>> 0, wasm.namari_builtin(CP932) >>> 0, true, false);
+  builtin.unencodable = [];
 }
 
 function bytes() {
   // Growing the memory replaces its buffer; views of the old one are empty.
   if (heap.buffer !== memory.buffer) heap = new Uint8Array(memory.buffer);
   return heap;
+}
+
+function words(at, count) {
+  return new Uint32Array(memory.buffer, at, count);
 }
 
 function readString(pointer, length = bytes().indexOf(0, pointer) - pointer) {
@@ -110,7 +130,7 @@ function describe(value) {
  * converter passes them through as bytes that form no character). Room for 3 bytes per UTF-16
  * unit must be there. Returns the length in bytes.
  */
-function encode(text, at, wellFormed) {
+function encode(text, at, wellFormed = isWellFormed(text)) {
   const heapNow = bytes();
   const end = at + text.length * 3;
   if (wellFormed) return encoder.encodeInto(text, heapNow.subarray(at, end)).written;
@@ -129,12 +149,14 @@ function encode(text, at, wellFormed) {
 
 /**
  * The string of the bytes [offset, offset + size) of the scratch buffer, written by encode() or
- * converted from such bytes; room for 2 * size + 1 bytes more must follow them.
+ * converted from such bytes (from a well-formed text when `wellFormed`); room for 2 * size + 1
+ * bytes more must follow them.
  */
-function decode(offset, size) {
+function decode(offset, size, wellFormed = false) {
   // UTF-16 units are 2 bytes, aligned.
   const out = (scratch + offset + size + 1) & ~1;
-  return utf16(memory.buffer, out, wasm.namari_web_utf16(scratch + offset, size, out) >>> 0);
+  const units = wasm.namari_web_utf16(scratch + offset, size, out) >>> 0;
+  return (wellFormed ? wellFormedUtf16 : utf16)(memory.buffer, out, units);
 }
 
 /** Room for the conversion of size bytes most of the time. */
@@ -143,16 +165,17 @@ function roomFor(size) {
 }
 
 /**
- * Converts the size bytes at the start of the scratch buffer into the bytes after them, growing
- * the buffer when they do not fit, and returns the length of the conversion. `extra` bytes per
- * byte of output are kept free after it.
+ * Converts the size bytes at the start of the scratch buffer with a dictionary into the bytes
+ * after them, growing the buffer when they do not fit, and returns the length of the conversion.
+ * `extra` bytes per byte of output are kept free after it.
  */
-function convertScratch(encoding, size, extra) {
+function convertScratch(dictionary, size, extra) {
   // Text seldom grows by half, and when it does the conversion is done again with the room it told.
   reserve(size + roomFor(size) * (1 + extra), size);
-  const convertOnce = () => wasm.namari_convert(encoding, scratch, size, scratch + size, scratchSize - size) >>> 0;
+  const convertOnce = () => wasm.namari_convert_with(dictionary, scratch, size, scratch + size, scratchSize - size) >>> 0;
   let length = convertOnce();
-  if (length === ERROR) throw new Error('namari: the module refused the conversion');
+  // The only failure left with these arguments is that the dictionary's index could not be made.
+  if (length === ERROR) throw noMemory(size);
   if (length > scratchSize - size) {
     reserve(size + length, size);
     length = convertOnce();
@@ -161,51 +184,48 @@ function convertScratch(encoding, size, extra) {
   return length;
 }
 
-/**
- * The dialect version of text, with namari-utf8's rules: line ends kept, phrases never across a
- * line end, everything outside the dictionary untouched, lone surrogates included.
- */
-export function convert(text) {
+function convertWith(pairs, text) {
   checkString(text, 'convert');
   if (text.length === 0) return '';
   const wellFormed = isWellFormed(text);
   reserve(text.length * 3);
   const size = encode(text, scratch, wellFormed);
-  return decode(size, convertScratch(UTF8, size, 2));
+  // Replacements are whole characters: a well-formed text converts to one.
+  return decode(size, convertScratch(pairs.utf8, size, 2), wellFormed);
 }
 
-/** Where the phrases that convert() replaces are in text, in its own UTF-16 units. */
-export function matches(text) {
+function matchesWith(pairs, text) {
   checkString(text, 'matches');
   const found = [];
   if (text.length === 0) return found;
   reserve(text.length * 3);
-  const size = encode(text, scratch, isWellFormed(text));
+  const size = encode(text, scratch);
   // namari_web_position: a byte offset and a UTF-16 index, where the search goes on.
-  new Uint32Array(memory.buffer, slots, 2).fill(0);
+  words(slots, 2).fill(0);
   let count;
   do {
-    count = wasm.namari_web_matches(scratch, size, slots, batch, MATCH_BATCH) >>> 0;
-    const words = new Uint32Array(memory.buffer, batch, count * MATCH_WORDS);
-    for (let i = 0; i < words.length; i += MATCH_WORDS) {
-      const index = words[i];
-      const length = words[i + 1];
+    count = wasm.namari_web_matches_with(pairs.utf8, scratch, size, slots, batch, MATCH_BATCH) >>> 0;
+    const batchWords = words(batch, count * MATCH_WORDS);
+    for (let i = 0; i < batchWords.length; i += MATCH_WORDS) {
+      const index = batchWords[i];
+      const length = batchWords[i + 1];
       found.push({
         index,
         length,
         original: text.slice(index, index + length),
-        replacement: replacement(words[i + 2], words[i + 3]),
+        replacement: replacement(pairs, batchWords[i + 2], batchWords[i + 3]),
       });
     }
   } while (count === MATCH_BATCH);
   return found;
 }
 
-function replacement(pointer, length) {
-  let text = replacements.get(pointer);
+// The replacements point into the dictionary, which never changes once made.
+function replacement(pairs, pointer, length) {
+  let text = pairs.replacements.get(pointer);
   if (text === undefined) {
     text = readString(pointer, length);
-    replacements.set(pointer, text);
+    pairs.replacements.set(pointer, text);
   }
   return text;
 }
@@ -220,38 +240,144 @@ const encodings = new Map([
   ),
 ]);
 
-/**
- * The conversion of text in bytes, 'utf-8' or 'shift_jis' (code page 932), byte for byte as the
- * library converts it: bytes that form no character pass through unchanged.
- */
-export function convertBytes(input, encoding = 'utf-8') {
-  if (!ArrayBuffer.isView(input) || input[Symbol.toStringTag] !== 'Uint8Array')
-    throw new TypeError(`namari: convertBytes takes a Uint8Array, not ${describe(input)}`);
+function encodingOf(encoding) {
   const code = typeof encoding === 'string' ? encodings.get(encoding.trim().toLowerCase()) : undefined;
   if (code === undefined)
     throw new TypeError(`namari: unknown encoding ${JSON.stringify(String(encoding))}; use 'utf-8' or 'shift_jis'`);
+  return code;
+}
+
+function convertBytesWith(pairs, input, encoding) {
+  if (!ArrayBuffer.isView(input) || input[Symbol.toStringTag] !== 'Uint8Array')
+    throw new TypeError(`namari: convertBytes takes a Uint8Array, not ${describe(input)}`);
+  const dictionary = encodingOf(encoding) === UTF8 ? pairs.utf8 : cp932Pairs(pairs);
   const size = input.length;
   if (size === 0) return new Uint8Array(0);
   // The room is asked for before the input is copied, so that a text too large costs nothing.
   reserve(size + roomFor(size));
   bytes().set(input, scratch);
-  const length = convertScratch(code, size, 0);
+  const length = convertScratch(dictionary, size, 0);
   return bytes().slice(scratch + size, scratch + size + length);
 }
 
-/** The dictionary: [phrase, dialect phrase] pairs, in code point order of the phrases. */
-export function phrases() {
-  if (phraseList === undefined) {
-    phraseList = [];
-    const count = wasm.namari_phrase_count() >>> 0;
-    for (let i = 0; i < count; ++i) {
-      if (wasm.namari_phrase_at(UTF8, i, slots) !== 0) throw new Error('namari: the dictionary is unreadable');
-      // namari_phrase: from, from_length, to, to_length.
-      const [from, fromLength, to, toLength] = new Uint32Array(memory.buffer, slots, 4);
-      phraseList.push([readString(from, fromLength), readString(to, toLength)]);
+function phrasesWith(pairs) {
+  if (pairs.list === undefined) {
+    const count = wasm.namari_phrase_count_with(pairs.utf8) >>> 0;
+    if (count === ERROR) throw noMemory(0);
+    // Every string's bytes into one array and one decode for all: tens of thousands of pairs are
+    // read as fast as a few. The strings are whole UTF-8 characters, so each one's UTF-16 length
+    // is counted from its bytes.
+    const ranges = new Uint32Array(count * 4);
+    const phrase = words(slots, 4);
+    let total = 0;
+    for (let i = 0; i < count * 4; i += 4) {
+      if (wasm.namari_phrase_at_with(pairs.utf8, i >> 2, slots) !== 0) throw new Error('namari: the dictionary is unreadable');
+      // namari_phrase: from, from_length, to, to_length. The memory does not grow in between.
+      for (let j = 0; j < 4; ++j) ranges[i + j] = phrase[j];
+      total += ranges[i + 1] + ranges[i + 3];
     }
+    const all = new Uint8Array(total);
+    const heapNow = bytes();
+    for (let i = 0, at = 0; i < ranges.length; i += 2) {
+      for (let from = ranges[i], end = from + ranges[i + 1]; from < end; ) all[at++] = heapNow[from++];
+    }
+    const text = decoder.decode(all);
+    const strings = new Array(count * 2);
+    for (let i = 0, at = 0, unit = 0; i < strings.length; ++i) {
+      let units = 0;
+      for (const end = at + ranges[i * 2 + 1]; at < end; ++at) units += ((all[at] & 0xc0) !== 0x80) + (all[at] >= 0xf0);
+      strings[i] = text.slice(unit, unit + units);
+      unit += units;
+    }
+    const list = new Array(count);
+    for (let i = 0; i < count; ++i) list[i] = [strings[2 * i], strings[2 * i + 1]];
+    pairs.list = list;
   }
-  return phraseList.map(([from, to]) => [from, to]);
+  return pairs.list.map(([from, to]) => [from, to]);
+}
+
+// Code page 932 as TextDecoder reads it, turned round: each character's bytes, made once when a
+// converter first needs its pairs in Shift_JIS. Where several codes give one character, the first
+// is taken, leaving out the NEC-selected IBM rows (lead bytes 0xED and 0xEE), as Windows and the
+// Encoding Standard's encoder do.
+let cp932Codes;
+function cp932Table() {
+  if (cp932Codes) return cp932Codes;
+  const codes = [0x80];
+  for (let code = 0xa1; code <= 0xdf; ++code) codes.push(code);
+  for (let lead = 0x81; lead <= 0xfc; lead = lead === 0x9f ? 0xe0 : lead + 1) {
+    if (lead === 0xed || lead === 0xee) continue;
+    for (let trail = 0x40; trail <= 0xfc; ++trail) if (trail !== 0x7f) codes.push((lead << 8) | trail);
+  }
+  // One decode for all: each code then LF, which no code takes as its second byte.
+  const input = [];
+  for (const code of codes) input.push(...(code > 0xff ? [code >> 8, code & 0xff] : [code]), 0x0a);
+  const characters = new TextDecoder('shift_jis').decode(Uint8Array.from(input)).split('\n');
+  cp932Codes = new Map();
+  codes.forEach((code, i) => {
+    const character = characters[i];
+    if (character.length === 1 && character !== '\ufffd' && !cp932Codes.has(character)) cp932Codes.set(character, code);
+  });
+  return cp932Codes;
+}
+
+/** text in code page 932, or null when it holds a character that code page 932 lacks. */
+function toCp932(text) {
+  const table = cp932Table();
+  const out = [];
+  for (const character of text) {
+    const unit = character.charCodeAt(0);
+    if (unit < 0x80) {
+      out.push(unit);
+      continue;
+    }
+    const code = table.get(character);
+    if (code === undefined) return null;
+    if (code > 0xff) out.push(code >> 8);
+    out.push(code & 0xff);
+  }
+  return Uint8Array.from(out);
+}
+
+/** The pairs a converter has beyond the built-in ones: its own, and those that replace a built-in one. */
+function ownPairs(pairs) {
+  const all = phrasesWith(pairs);
+  if (!pairs.withBuiltin) return all;
+  const builtinPairs = new Map(phrasesWith(builtin));
+  return all.filter(([from, to]) => builtinPairs.get(from) !== to);
+}
+
+/** The converter's code page 932 dictionary: the same pairs, less those it cannot hold. */
+function cp932Pairs(pairs) {
+  if (pairs.cp932 !== 0) return pairs.cp932;
+  const dictionary = newDictionary(CP932, pairs.withBuiltin);
+  const left = [];
+  try {
+    for (const pair of ownPairs(pairs)) {
+      const [from, to] = pair.map(toCp932);
+      if (from === null || to === null) {
+        left.push(pair);
+        continue;
+      }
+      reserve(from.length + to.length);
+      bytes().set(from, scratch);
+      bytes().set(to, scratch + from.length);
+      if (wasm.namari_dictionary_add(dictionary, scratch, from.length, scratch + from.length, to.length) !== 0)
+        throw noMemory(from.length + to.length);
+    }
+  } catch (error) {
+    wasm.namari_dictionary_free(dictionary);
+    throw error;
+  }
+  pairs.cp932 = dictionary;
+  pairs.unencodable = left;
+  return dictionary;
+}
+
+function newDictionary(encoding, withBuiltin) {
+  const dictionary = wasm.namari_dictionary_new(encoding, withBuiltin ? BUILTIN : 0) >>> 0;
+  if (dictionary === 0) throw noMemory(0);
+  return dictionary;
 }
 
 function isHighSurrogate(unit) {
@@ -259,16 +385,24 @@ function isHighSurrogate(unit) {
 }
 
 // A stream that is dropped without being closed frees its state in the module all the same.
-const streams = new FinalizationRegistry((state) => wasm.namari_stream_free(state.stream));
+const streams = new FinalizationRegistry((state) => closeStream(state));
+
+function closeStream(state) {
+  wasm.namari_stream_free(state.stream);
+  state.stream = 0;
+  state.pairs.streams.delete(state);
+}
 
 /**
  * Converts text arriving in chunks, cut anywhere (even inside a surrogate pair or a phrase), into
- * exactly what convert() gives for the whole.
+ * exactly what convert() gives for the whole: with the built-in pairs, or a converter's.
  */
 export class ConverterStream extends TransformStream {
-  constructor() {
+  constructor(converter) {
+    const owner = converter === undefined ? undefined : converterPairs(converter, 'ConverterStream');
     // The namari_stream, and a high surrogate that may yet pair with the next chunk's first unit.
-    const state = { stream: 0, high: '', carry: [] };
+    // The converter is held so that its dictionary outlives the stream.
+    const state = { stream: 0, high: '', carry: [], pairs: owner ?? builtin, converter };
     super({
       transform(chunk, controller) {
         checkString(chunk, 'ConverterStream');
@@ -286,8 +420,7 @@ export class ConverterStream extends TransformStream {
         let output = text.length > 0 ? feed(state, text) : '';
         if (state.stream !== 0) output += feed(state, null);
         emit(controller, output);
-        wasm.namari_stream_free(state.stream);
-        state.stream = 0;
+        closeStream(state);
         streams.unregister(state);
       },
     });
@@ -305,17 +438,21 @@ function emit(controller, text) {
  * carried to the next call.
  */
 function feed(state, text) {
+  const { pairs } = state;
+  if (pairs.utf8 === 0) throw freed();
   if (state.stream === 0) {
-    state.stream = wasm.namari_stream_new(UTF8) >>> 0;
+    state.stream = wasm.namari_stream_new_with(pairs.utf8) >>> 0;
     if (state.stream === 0) throw noMemory(0);
+    pairs.streams.add(state);
+    // What its longest replacements need to come out at all.
+    pairs.room ||= wasm.namari_max_converted_size_with(pairs.utf8, wasm.namari_stream_max_held_with(pairs.utf8) >>> 0) >>> 0;
   }
   const inputSize = text === null ? 0 : text.length * 3;
-  const room = roomFor(inputSize);
-  // The input, then the output and its UTF-16 form.
+  let room = Math.max(roomFor(inputSize), pairs.room + 4);
   reserve(inputSize + 3 * room + 2);
-  const size = text === null ? 0 : encode(text, scratch, isWellFormed(text));
+  const size = text === null ? 0 : encode(text, scratch);
   // namari_stream_convert's *in, *in_left, *out, *out_left.
-  const args = new Uint32Array(memory.buffer, slots, 4);
+  let args = words(slots, 4);
   args[0] = text === null ? 0 : scratch;
   args[1] = size;
   let output = '';
@@ -324,13 +461,23 @@ function feed(state, text) {
     bytes().set(state.carry, out);
     args[2] = out + state.carry.length;
     args[3] = room - state.carry.length;
+    const left = args[1];
     const result = wasm.namari_stream_convert(state.stream, slots, slots + 4, slots + 8, slots + 12) >>> 0;
     const end = args[2];
     const whole = wholeCharacters(out, end);
     state.carry = Array.from(bytes().subarray(whole, end));
     output += decode(size, whole - out);
-    // The only failure left with these arguments is E2BIG: out of room, so go on from where it stopped.
+    // The only failure left with these arguments is E2BIG: out of room, so go on from where it
+    // stopped, with more room when nothing could be done in this much.
     if (result !== ERROR) return output;
+    if (args[1] === left && end === out + state.carry.length) {
+      const consumed = args[0] - scratch;
+      room *= 2;
+      // The input may move, and a grown memory leaves the old view empty.
+      reserve(size + 3 * room + 2, size);
+      args = words(slots, 4);
+      args[0] = text === null ? 0 : scratch + consumed;
+    }
   }
 }
 
@@ -356,12 +503,7 @@ function isLeftAlone(element) {
   return element.getAttribute('translate')?.toLowerCase() === 'no';
 }
 
-/**
- * Converts the text of root's subtree in place, except in script, style and textarea elements,
- * contenteditable regions and under translate="no". restore() puts back every text node that
- * still holds what was written into it.
- */
-export function convertElement(root) {
+function convertElementWith(pairs, root) {
   const type = root?.nodeType;
   if (type !== 1 && type !== 9 && type !== 11)
     throw new TypeError(`namari: convertElement takes an element, not ${describe(root)}`);
@@ -372,7 +514,7 @@ export function convertElement(root) {
     const node = stack.pop();
     if (node.nodeType === 3) {
       const before = node.data;
-      const after = convert(before);
+      const after = convertWith(pairs, before);
       if (after !== before) {
         node.data = after;
         changed.push({ node, before, after });
@@ -387,4 +529,191 @@ export function convertElement(root) {
       for (const { node: text, before, after } of changed.splice(0)) if (text.data === after) text.data = before;
     },
   };
+}
+
+/**
+ * The dialect version of text, with namari-utf8's rules: line ends kept, phrases never across a
+ * line end, everything outside the dictionary untouched, lone surrogates included.
+ */
+export function convert(text) {
+  return convertWith(builtin, text);
+}
+
+/** Where the phrases that convert() replaces are in text, in its own UTF-16 units. */
+export function matches(text) {
+  return matchesWith(builtin, text);
+}
+
+/**
+ * The conversion of text in bytes, 'utf-8' or 'shift_jis' (code page 932), byte for byte as the
+ * library converts it: bytes that form no character pass through unchanged.
+ */
+export function convertBytes(input, encoding = 'utf-8') {
+  return convertBytesWith(builtin, input, encoding);
+}
+
+/** The dictionary: [phrase, dialect phrase] pairs, in code point order of the phrases. */
+export function phrases() {
+  return phrasesWith(builtin);
+}
+
+/**
+ * Converts the text of root's subtree in place, except in script, style and textarea elements,
+ * contenteditable regions and under translate="no". restore() puts back every text node that
+ * still holds what was written into it.
+ */
+export function convertElement(root) {
+  return convertElementWith(builtin, root);
+}
+
+/** A wrong line of a dictionary text, or a wrong pair: `line` is 1-based, in what held it. */
+export class DictionaryError extends Error {
+  constructor(line, reason, what = 'line') {
+    super(`namari: ${what} ${line}: ${reason}`);
+    this.name = 'DictionaryError';
+    this.line = line;
+    this.reason = reason;
+  }
+}
+
+function freed() {
+  return new Error('namari: the converter was freed');
+}
+
+// Each converter's pairs, out of reach of its users.
+const converterPairs = (converter, what) => {
+  const pairs = converterState.get(converter);
+  if (pairs === undefined) throw new TypeError(`namari: ${what} takes a Converter, not ${describe(converter)}`);
+  if (pairs.utf8 === 0) throw freed();
+  return pairs;
+};
+const converterState = new WeakMap();
+
+function release(pairs) {
+  for (const state of pairs.streams) closeStream(state);
+  wasm.namari_dictionary_free(pairs.utf8);
+  wasm.namari_dictionary_free(pairs.cp932);
+  pairs.utf8 = 0;
+  pairs.cp932 = 0;
+}
+
+// A converter that is dropped without free() frees its dictionaries all the same. Its streams
+// hold it, so it goes after them.
+const converters = new FinalizationRegistry(release);
+
+/** Adds a dictionary text to a dictionary; throws DictionaryError for a wrong line. */
+function loadText(dictionary, text) {
+  reserve(text.length * 3);
+  const size = encode(text, scratch);
+  if (wasm.namari_dictionary_load(dictionary, scratch, size, slots) >>> 0 !== ERROR) return;
+  // namari_load_error: line, reason.
+  const [line, reason] = words(slots, 2);
+  if (line === 0) throw noMemory(size);
+  throw new DictionaryError(line, readString(reason));
+}
+
+/** Why the library refused a pair, in its words for a line. */
+function pairError(from, to) {
+  if (from === '') return 'the phrase is empty';
+  for (const [character, name] of [['\r', 'a CR'], ['\n', 'an LF'], ['\0', 'a NUL byte']])
+    if (from.includes(character)) return `the phrase holds ${name}`;
+  if (!isWellFormed(from)) return 'the phrase holds a lone surrogate';
+  if (!isWellFormed(to)) return 'the replacement holds a lone surrogate';
+  return null;
+}
+
+function addPair(dictionary, pair, position) {
+  const [from, to] = Array.isArray(pair) ? pair : [];
+  if (typeof from !== 'string' || typeof to !== 'string' || pair.length !== 2)
+    throw new TypeError(`namari: pair ${position} is not a [phrase, replacement] pair of strings`);
+  reserve((from.length + to.length) * 3);
+  const fromSize = encode(from, scratch);
+  const toSize = encode(to, scratch + fromSize);
+  if (wasm.namari_dictionary_add(dictionary, scratch, fromSize, scratch + fromSize, toSize) === 0) return;
+  const reason = pairError(from, to);
+  if (reason === null) throw noMemory(fromSize + toSize);
+  throw new DictionaryError(position, reason, 'pair');
+}
+
+function isPair(value) {
+  return Array.isArray(value) && value.length === 2 && typeof value[0] === 'string';
+}
+
+/** Adds options.dictionary: a text, pairs, or an array of texts, pairs and iterables of pairs. */
+function addSource(dictionary, source) {
+  if (typeof source === 'string') return loadText(dictionary, source);
+  if (source === null || typeof source !== 'object' || typeof source[Symbol.iterator] !== 'function')
+    throw new TypeError(`namari: a dictionary is a text or pairs, not ${describe(source)}`);
+  let position = 0;
+  for (const item of source) {
+    ++position;
+    if (typeof item === 'string' && Array.isArray(source)) loadText(dictionary, item);
+    else if (isPair(item) || !Array.isArray(source) || typeof item?.[Symbol.iterator] !== 'function') addPair(dictionary, item, position);
+    else {
+      let inner = 0;
+      for (const pair of item) addPair(dictionary, pair, ++inner);
+    }
+  }
+}
+
+/**
+ * A converter with pairs of its own: options.dictionary (a dictionary text, [phrase, replacement]
+ * pairs, or an array of either, added in order, the later pair winning) over the built-in pairs,
+ * or over none with options.builtin false.
+ */
+export class Converter {
+  constructor(options = {}) {
+    if (options === null || typeof options !== 'object') throw new TypeError(`namari: Converter takes options, not ${describe(options)}`);
+    const { dictionary: source, builtin: withBuiltin = true } = options;
+    const dictionary = newDictionary(UTF8, withBuiltin);
+    try {
+      if (source !== undefined) addSource(dictionary, source);
+    } catch (error) {
+      wasm.namari_dictionary_free(dictionary);
+      throw error;
+    }
+    const pairs = pairsOf(dictionary, 0, Boolean(withBuiltin), true);
+    converterState.set(this, pairs);
+    converters.register(this, pairs, pairs);
+  }
+
+  convert(text) {
+    return convertWith(converterPairs(this, 'convert'), text);
+  }
+
+  matches(text) {
+    return matchesWith(converterPairs(this, 'matches'), text);
+  }
+
+  convertBytes(input, encoding = 'utf-8') {
+    return convertBytesWith(converterPairs(this, 'convertBytes'), input, encoding);
+  }
+
+  convertElement(root) {
+    return convertElementWith(converterPairs(this, 'convertElement'), root);
+  }
+
+  phrases() {
+    return phrasesWith(converterPairs(this, 'phrases'));
+  }
+
+  stream() {
+    return new ConverterStream(this);
+  }
+
+  /** The pairs left out for text in `encoding`, which cannot hold their characters. */
+  unencodable(encoding = 'shift_jis') {
+    const pairs = converterPairs(this, 'unencodable');
+    if (encodingOf(encoding) === UTF8) return [];
+    cp932Pairs(pairs);
+    return pairs.unencodable.map(([from, to]) => [from, to]);
+  }
+
+  /** Frees the dictionaries at once, and the streams still open; any later call throws. */
+  free() {
+    const pairs = converterState.get(this);
+    if (pairs === undefined || pairs.utf8 === 0) return;
+    converters.unregister(pairs);
+    release(pairs);
+  }
 }

@@ -1,4 +1,4 @@
-/** The library's version, e.g. "1.1.0". */
+/** The library's version, e.g. "1.2.0". */
 export declare const version: string;
 
 /**
@@ -46,7 +46,12 @@ export declare function convertBytes(bytes: Uint8Array, encoding?: Encoding | (s
  * surrogate pair, into what {@link convert} gives for the whole text.
  */
 export declare class ConverterStream extends TransformStream<string, string> {
-  constructor();
+  /**
+   * @param converter whose pairs to convert with (the built-in pairs without one); it is kept
+   *   alive by the stream, and freeing it ends the stream with an error
+   * @throws {TypeError} when `converter` is given and is not a {@link Converter}
+   */
+  constructor(converter?: Converter);
 }
 
 /** What {@link convertElement} changed. */
@@ -64,3 +69,64 @@ export declare function convertElement(root: Element | Document | DocumentFragme
 
 /** The dictionary: [phrase, dialect phrase] pairs, in code point order of the phrases. */
 export declare function phrases(): Array<[string, string]>;
+
+/** A `[phrase, replacement]` pair of a dictionary. */
+export type Pair = readonly [phrase: string, replacement: string];
+
+/**
+ * A dictionary for {@link Converter}: a dictionary text in the file format of namari-utf8 `-d`
+ * (one pair a line: the phrase, a TAB, the replacement; `#` lines and empty lines skipped), an
+ * iterable of pairs, or an array of texts, pairs and iterables of pairs, added in order.
+ */
+export type DictionarySource = string | Iterable<Pair> | ReadonlyArray<string | Pair | Iterable<Pair>>;
+
+/** The options of {@link Converter}. */
+export interface ConverterOptions {
+  /** Pairs added in order over the built-in ones: a later pair replaces an earlier one with the same phrase. */
+  dictionary?: DictionarySource;
+  /** Start from the built-in pairs (the default) or, with `false`, from none. */
+  builtin?: boolean;
+}
+
+/** A wrong line of a dictionary text, or a wrong pair. */
+export declare class DictionaryError extends Error {
+  /** The 1-based line within the text that held it, or the pair's 1-based position among the pairs. */
+  readonly line: number;
+  /** What is wrong with it, e.g. "no TAB between the phrase and the replacement". */
+  readonly reason: string;
+}
+
+/**
+ * A converter with a dictionary of its own, held in the module's memory: freed by {@link free},
+ * or when the converter is garbage-collected. After `free()` every method throws.
+ */
+export declare class Converter {
+  /**
+   * @throws {DictionaryError} for a wrong line or pair; nothing of the dictionary is then kept
+   * @throws {TypeError} when a dictionary, a text or a pair is not of the types above
+   * @throws {RangeError} when the module's memory cannot hold the dictionary
+   */
+  constructor(options?: ConverterOptions);
+  /** {@link convert} with this converter's pairs. */
+  convert(text: string): string;
+  /** {@link matches} with this converter's pairs. */
+  matches(text: string): Match[];
+  /**
+   * {@link convertBytes} with this converter's pairs. For Shift_JIS the pairs are written in code
+   * page 932 when first needed; those it cannot hold are left out (see {@link unencodable}).
+   */
+  convertBytes(bytes: Uint8Array, encoding?: Encoding | (string & {})): Uint8Array;
+  /** {@link convertElement} with this converter's pairs. */
+  convertElement(root: Element | Document | DocumentFragment): ConvertedElement;
+  /** The pairs in use, built-in ones included unless left out, in code point order of the phrases. */
+  phrases(): Array<[string, string]>;
+  /** A {@link ConverterStream} with this converter's pairs. */
+  stream(): ConverterStream;
+  /**
+   * The converter's own pairs that text in `encoding` cannot hold, left out when converting bytes
+   * in it: for 'shift_jis', those with a character that code page 932 lacks; for 'utf-8', none.
+   */
+  unencodable(encoding?: Encoding | (string & {})): Array<[string, string]>;
+  /** Frees the dictionary at once, and the streams still open; later calls throw. */
+  free(): void;
+}

@@ -1,4 +1,4 @@
-import { convert, convertBytes, matches, phrases, version } from 'namari';
+import { Converter, DictionaryError, phrases, version } from 'namari';
 
 const $ = (id) => document.getElementById(id);
 const input = $('input');
@@ -13,6 +13,12 @@ const dictionaryCount = $('dictionary-count');
 const phraseRows = $('phrases');
 const languageButton = $('language');
 const tooltip = $('tooltip');
+const own = $('own');
+const ownStatus = $('own-status');
+const builtinSwitch = $('builtin');
+const ownFileInput = $('own-file');
+const ownFileStatus = $('own-file-status');
+const shared = $('shared');
 
 // Japanese is the page's own language and is read from the document; English is kept here.
 const english = {
@@ -37,7 +43,31 @@ const english = {
   searchLabel: 'Search the dictionary',
   standardColumn: 'Standard',
   dialectColumn: 'Dialect',
+  ownHeading: 'Your dictionary',
+  ownHelp:
+    'One pair a line: the standard phrase, a tab, the dialect phrase. An empty dialect phrase deletes the phrase; the same phrase on both sides keeps it as it is. Lines starting with # are notes. The result above follows as you type.',
+  ownLabel: 'Dictionary (standard TAB dialect)',
+  ownPlaceholder: 'わたし\tおら',
+  ownTab: 'Insert a tab',
+  builtinLabel: 'Also use the built-in pairs',
+  ownOpen: 'Open a dictionary file',
+  ownSave: 'Save dictionary',
+  ownShare: 'Copy share link',
+  sharedHeading: 'Shared dictionary',
+  sharedReplace: 'Replace my dictionary',
+  sharedAppend: 'Add to my dictionary',
+  sharedDismiss: 'Do not use',
   footer: 'Works offline once opened.',
+};
+
+// The library's reasons for a wrong dictionary line, for the Japanese page.
+const reasons = {
+  'no TAB between the phrase and the replacement': '標準語の語と方言の語の間にタブがありません',
+  'the phrase is empty': '標準語の語が空です',
+  'the phrase holds a CR': '標準語の語に CR があります',
+  'the phrase holds a NUL byte': '標準語の語に NUL 文字があります',
+  'the phrase is not well-formed UTF-8': '標準語の語に対になっていないサロゲートがあります',
+  'the replacement is not well-formed UTF-8': '方言の語に対になっていないサロゲートがあります',
 };
 
 // Messages built at run time, in both languages.
@@ -50,8 +80,20 @@ const messages = {
     opened: (name, encoding) => `${name} を開きました (${encoding})`,
     released: (name) => `${name} は編集したので閉じました。保存するにはもう一度開いてください。`,
     unreadable: (name) => `${name} を読めませんでした`,
-    shown: (shown, all) => `${all} 語中 ${shown} 語`,
+    shown: (shown, all, listed) => `${all} 語中 ${shown} 語${listed < shown ? ` (はじめの ${listed} 語を表示)` : ''}`,
     switchTo: ['en', 'English'],
+    mine: '自分',
+    ownCount: (n) => (n ? `自分の組 ${n} 組を使っています` : ''),
+    wrongLine: (line, reason) =>
+      `${line} 行目: ${reasons[reason] ?? reason}。直すまでは、前の正しい辞書を使います。`,
+    ownOpened: (name) => `${name} を開きました`,
+    linkCopied: '共有リンクをコピーしました',
+    notUtf8: (name) => `${name} は UTF-8 ではないので、辞書として開けません`,
+    notKept: 'この辞書はブラウザーに残せませんでした (大きすぎるか、保存が許されていません)。ファイルに保存してください。',
+    sharedSummary: (n) => `リンクの辞書には ${n} 組あります。使いますか。自分の辞書は、選ぶまで変わりません。`,
+    sharedWrong: (line, reason) => `リンクの辞書は ${line} 行目が正しくありません: ${reasons[reason] ?? reason}`,
+    sharedUnreadable: 'リンクの辞書を読めませんでした',
+    unencodable: (pairs) => `Shift_JIS で書けない組は使いませんでした: ${pairs}`,
   },
   en: {
     replaced: (n) => (n ? `${n} phrase${n === 1 ? '' : 's'} replaced` : 'Nothing to replace'),
@@ -61,8 +103,20 @@ const messages = {
     opened: (name, encoding) => `Opened ${name} (${encoding})`,
     released: (name) => `${name} was edited, so it is closed. Open it again to save it.`,
     unreadable: (name) => `Could not read ${name}`,
-    shown: (shown, all) => `${shown} of ${all} phrases`,
+    shown: (shown, all, listed) => `${shown} of ${all} phrases${listed < shown ? ` (the first ${listed} listed)` : ''}`,
     switchTo: ['ja', '日本語'],
+    mine: 'mine',
+    ownCount: (n) => (n ? `Using ${n} pair${n === 1 ? '' : 's'} of your own` : ''),
+    wrongLine: (line, reason) => `Line ${line}: ${reason}. Until it is fixed, the last good dictionary stays in use.`,
+    ownOpened: (name) => `Opened ${name}`,
+    linkCopied: 'Share link copied',
+    notUtf8: (name) => `${name} is not UTF-8, so it cannot be opened as a dictionary`,
+    notKept: 'This dictionary could not be kept in the browser (too large, or storage is not allowed). Save it to a file.',
+    sharedSummary: (n) =>
+      `The link holds a dictionary of ${n} pair${n === 1 ? '' : 's'}. Use it? Your own dictionary stays as it is until you choose.`,
+    sharedWrong: (line, reason) => `The link's dictionary is wrong on line ${line}: ${reason}`,
+    sharedUnreadable: 'Could not read the dictionary in the link',
+    unencodable: (pairs) => `Pairs that Shift_JIS cannot hold were not used: ${pairs}`,
   },
 };
 
@@ -89,8 +143,8 @@ const blockParts = new WeakMap();
 // long text does not put hundreds of stops between the text box and the rest of the page.
 function render() {
   const text = input.value;
-  const found = matches(text);
-  const converted = lazyBlocks ? convert(text) : '';
+  const found = converter.matches(text);
+  const converted = lazyBlocks ? converter.convert(text) : '';
   const blocks = document.createDocumentFragment();
   // A block ends only at a line end, and phrases never span lines: no mark is ever cut in two.
   // `shift` is how much longer the conversion is than the text up to `start`.
@@ -199,7 +253,7 @@ function releaseFile() {
 
 async function copyResult() {
   try {
-    await navigator.clipboard.writeText(convert(input.value));
+    await navigator.clipboard.writeText(converter.convert(input.value));
     summary.textContent = say('copied');
   } catch {
     summary.textContent = say('copyFailed');
@@ -208,15 +262,20 @@ async function copyResult() {
 
 // A file is UTF-8 when it decodes as such without error; otherwise it is taken as Shift_JIS,
 // the only other encoding the library converts.
+// The bytes of a file, or null after saying in `status` that it could not be read.
+async function readBytes(file, status) {
+  try {
+    return new Uint8Array(await file.arrayBuffer());
+  } catch {
+    status.textContent = say('unreadable', file.name);
+    return null;
+  }
+}
+
 async function openFile(file) {
   if (!file) return;
-  let bytes;
-  try {
-    bytes = new Uint8Array(await file.arrayBuffer());
-  } catch {
-    fileStatus.textContent = say('unreadable', file.name);
-    return;
-  }
+  const bytes = await readBytes(file, fileStatus);
+  if (!bytes) return;
   let encoding = 'utf-8';
   let text;
   try {
@@ -235,38 +294,234 @@ async function openFile(file) {
 function saveFile() {
   if (!openedFile) return;
   const { name, bytes, encoding } = openedFile;
-  const blob = new Blob([convertBytes(bytes, encoding)], {
-    type: `text/plain;charset=${encoding}`,
-  });
+  download(converter.convertBytes(bytes, encoding), name.replace(/(\.[^.]*)?$/, '-namari$1'), encoding);
+  const left = encoding === 'shift_jis' ? converter.unencodable('shift_jis') : [];
+  if (left.length > 0) {
+    fileStatus.textContent = say('unencodable', left.map(([from, to]) => `${from} → ${to}`).join('、'));
+  }
+}
+
+function download(bytes, name, encoding) {
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(blob);
-  link.download = name.replace(/(\.[^.]*)?$/, '-namari$1');
+  link.href = URL.createObjectURL(new Blob([bytes], { type: `text/plain;charset=${encoding}` }));
+  link.download = name;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 0);
 }
 
-function fillDictionary() {
+// A dictionary of tens of thousands of pairs lists this many of those the search finds: enough to
+// look through, few enough to lay out at once.
+const kListedPairs = 500;
+
+function fillRows(body, pairs, ownPhrases) {
   const fragment = document.createDocumentFragment();
-  for (const [original, replacement] of phrases()) {
+  for (const [original, replacement] of pairs) {
     const row = document.createElement('tr');
     for (const text of [original, replacement]) {
       const cell = document.createElement('td');
       cell.textContent = text;
       row.append(cell);
     }
+    // The mark is generated content, so that the cells hold the pair alone.
+    if (ownPhrases?.get(original) === replacement) row.cells[0].dataset.own = say('mine');
     fragment.append(row);
   }
-  phraseRows.replaceChildren(fragment);
+  body.replaceChildren(fragment);
 }
 
 function filterDictionary() {
   const query = search.value.trim();
-  let shown = 0;
-  for (const row of phraseRows.rows) {
-    row.hidden = query !== '' && ![...row.cells].some((cell) => cell.textContent.includes(query));
-    if (!row.hidden) shown += 1;
+  const found = query === '' ? pairsInUse : pairsInUse.filter((pair) => pair.some((text) => text.includes(query)));
+  fillRows(phraseRows, found.slice(0, kListedPairs), ownPhrases);
+  dictionaryCount.textContent = say('shown', found.length, pairsInUse.length, Math.min(found.length, kListedPairs));
+}
+
+
+// ---- Your own dictionary ----------------------------------------------------------------------
+// The converter in use: the built-in pairs, the person's own, or both. A text with a wrong line
+// leaves the last good one in use and says what is wrong.
+let converter = new Converter();
+let pairsInUse = phrases();
+// The person's own pairs, phrase to replacement, to mark them in the list.
+let ownPhrases = new Map();
+let ownError = null;
+let ownKept = true;
+// The dictionary file as opened: saved byte for byte until the text is edited.
+let openedDictionary = null;
+// A dictionary that a link brought, until the person chooses what to do with it.
+let pendingShare = null;
+
+const kStoredText = 'namari-dictionary';
+const kStoredBuiltin = 'namari-builtin';
+
+// False when there is no storage (private windows, file: pages) or it is full: the dictionary
+// then lasts for this visit.
+function keep(key, value) {
+  try {
+    localStorage.setItem(key, value);
+    return true;
+  } catch {
+    return false;
   }
-  dictionaryCount.textContent = say('shown', shown, phraseRows.rows.length);
+}
+
+function loadKept() {
+  try {
+    own.value = localStorage.getItem(kStoredText) ?? '';
+    builtinSwitch.checked = localStorage.getItem(kStoredBuiltin) !== '0';
+  } catch {
+    // As above.
+  }
+  useDictionary();
+}
+
+// Makes the converter from the text box; returns false and keeps the last one on a wrong line.
+function useDictionary() {
+  const text = own.value;
+  let mine;
+  let next;
+  try {
+    mine = new Converter({ dictionary: text, builtin: false });
+    next = builtinSwitch.checked ? new Converter({ dictionary: text }) : mine;
+  } catch (error) {
+    mine?.free();
+    if (!(error instanceof DictionaryError)) throw error;
+    ownError = error;
+    own.setAttribute('aria-invalid', 'true');
+    showOwnState();
+    return false;
+  }
+  ownPhrases = new Map(mine.phrases());
+  if (mine !== next) mine.free();
+  converter.free();
+  converter = next;
+  pairsInUse = converter.phrases();
+  ownError = null;
+  own.removeAttribute('aria-invalid');
+  ownKept = keep(kStoredText, text) && keep(kStoredBuiltin, builtinSwitch.checked ? '1' : '0');
+  showOwnState();
+  render();
+  filterDictionary();
+  return true;
+}
+
+function showOwnState() {
+  ownStatus.textContent = ownError
+    ? say('wrongLine', ownError.line, ownError.reason)
+    : `${say('ownCount', ownPhrases.size)}${ownKept ? '' : ` ${say('notKept')}`}`;
+  ownStatus.classList.toggle('error', ownError !== null);
+}
+
+// Typing in a dictionary of tens of thousands of pairs remakes it once the keys rest.
+let pendingUpdate = 0;
+function dictionaryEdited() {
+  openedDictionary = null;
+  clearTimeout(pendingUpdate);
+  if (own.value.length < 20000) useDictionary();
+  else pendingUpdate = setTimeout(useDictionary, 250);
+}
+
+// Tab moves the focus, as everywhere on the page; the button writes one into the text instead.
+function insertTab() {
+  const { selectionStart, selectionEnd } = own;
+  own.setRangeText('\t', selectionStart, selectionEnd, 'end');
+  own.focus();
+  dictionaryEdited();
+}
+
+async function openDictionary(file) {
+  if (!file) return;
+  const bytes = await readBytes(file, ownFileStatus);
+  if (!bytes) return;
+  let text;
+  try {
+    text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+  } catch {
+    ownFileStatus.textContent = say('notUtf8', file.name);
+    return;
+  }
+  own.value = text;
+  useDictionary();
+  openedDictionary = { name: file.name, bytes };
+  ownFileStatus.textContent = say('ownOpened', file.name);
+}
+
+// UTF-8, as namari-utf8 -d reads it; a file opened and not edited goes back as it came.
+function saveDictionary() {
+  const bytes = openedDictionary?.bytes ?? new TextEncoder().encode(own.value);
+  download(bytes, openedDictionary?.name ?? 'namari-dictionary.tsv', 'utf-8');
+}
+
+// The link holds the dictionary in its fragment, which never reaches a server: deflated, then
+// base64url. `b=0` says the built-in pairs were off.
+async function pipeBytes(bytes, transform) {
+  return new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(transform)).arrayBuffer());
+}
+
+async function shareDictionary() {
+  const packed = await pipeBytes(new TextEncoder().encode(own.value), new CompressionStream('deflate-raw'));
+  let binary = '';
+  for (const byte of packed) binary += String.fromCharCode(byte);
+  const encoded = btoa(binary).replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
+  const link = `${location.href.replace(/#.*$/, '')}#d=${encoded}${builtinSwitch.checked ? '' : '&b=0'}`;
+  try {
+    await navigator.clipboard.writeText(link);
+    ownFileStatus.textContent = say('linkCopied');
+  } catch {
+    ownFileStatus.textContent = say('copyFailed');
+  }
+}
+
+async function openShared() {
+  const fields = new URLSearchParams(location.hash.slice(1));
+  const encoded = fields.get('d');
+  if (encoded === null) return;
+  pendingShare = { text: null, builtin: fields.get('b') !== '0', pairs: [], error: null };
+  try {
+    const binary = atob(encoded.replaceAll('-', '+').replaceAll('_', '/'));
+    const bytes = Uint8Array.from(binary, (character) => character.charCodeAt(0));
+    const text = new TextDecoder('utf-8', { fatal: true }).decode(await pipeBytes(bytes, new DecompressionStream('deflate-raw')));
+    const reader = new Converter({ dictionary: text, builtin: false });
+    pendingShare.pairs = reader.phrases();
+    reader.free();
+    pendingShare.text = text;
+  } catch (error) {
+    pendingShare.error = error;
+  }
+  showShared();
+  // The question comes first: it is what the person opened the link for.
+  shared.focus();
+}
+
+function showShared() {
+  const { pairs, error } = pendingShare;
+  shared.hidden = false;
+  $('shared-summary').textContent =
+    error instanceof DictionaryError
+      ? say('sharedWrong', error.line, error.reason)
+      : error
+        ? say('sharedUnreadable')
+        : say('sharedSummary', pairs.length);
+  fillRows($('shared-pairs'), pairs.slice(0, kListedPairs));
+  for (const id of ['shared-replace', 'shared-append']) $(id).disabled = pendingShare.text === null;
+}
+
+function settleShared(choice) {
+  const { text, builtin } = pendingShare;
+  pendingShare = null;
+  shared.hidden = true;
+  history.replaceState(null, '', location.href.replace(/#.*$/, ''));
+  if (choice === 'replace') {
+    own.value = text;
+    builtinSwitch.checked = builtin;
+  } else if (choice === 'append') {
+    own.value += (own.value === '' || own.value.endsWith('\n') ? '' : '\n') + text;
+  }
+  if (choice !== 'dismiss') {
+    openedDictionary = null;
+    useDictionary();
+  }
+  own.focus();
 }
 
 const japanese = {};
@@ -295,6 +550,8 @@ function setLanguage(next) {
   languageButton.textContent = label;
   render();
   filterDictionary();
+  showOwnState();
+  if (pendingShare) showShared();
   try {
     localStorage.setItem('namari-language', next);
   } catch {
@@ -325,6 +582,16 @@ copyButton.addEventListener('click', copyResult);
 fileInput.addEventListener('change', () => openFile(fileInput.files[0]));
 saveButton.addEventListener('click', saveFile);
 search.addEventListener('input', filterDictionary);
+own.addEventListener('input', dictionaryEdited);
+builtinSwitch.addEventListener('change', useDictionary);
+$('own-tab').addEventListener('click', insertTab);
+ownFileInput.addEventListener('change', () => openDictionary(ownFileInput.files[0]));
+$('own-save').addEventListener('click', saveDictionary);
+$('own-share').addEventListener('click', shareDictionary);
+for (const choice of ['replace', 'append', 'dismiss']) {
+  $(`shared-${choice}`).addEventListener('click', () => settleShared(choice));
+}
+window.addEventListener('hashchange', openShared);
 languageButton.addEventListener('click', () => setLanguage(language === 'ja' ? 'en' : 'ja'));
 for (const button of document.querySelectorAll('.example')) {
   button.addEventListener('click', () => {
@@ -349,14 +616,15 @@ document.addEventListener('drop', (event) => {
 });
 
 $('version').textContent = version;
-fillDictionary();
 let saved = null;
 try {
   saved = localStorage.getItem('namari-language');
 } catch {
   // As above: no storage, no remembered choice.
 }
+loadKept();
 setLanguage(saved === 'en' ? 'en' : 'ja');
+openShared();
 
 // Offline use needs a service worker, which browsers allow only on http(s).
 if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {

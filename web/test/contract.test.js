@@ -17,7 +17,8 @@ const conversions = [
   ['longer keys passed over', 'ですかな', 'じゃろうかな'],
   ['leftmost key wins', 'いる。', 'おる。'],
   ['next lookup after the key', 'ですからだ', 'じゃけんじゃ'],
-  ['partial key at the end stays', 'それはわたく', 'それはわたく'],
+  // The end of the text or of a line stops a phrase as any other character does.
+  ['partial key at the end', 'それはわたく', 'それはわとう'],
   ['failed lookup moves on one character', 'わたくだ', 'わとうじゃ'],
   ['phrase onto itself', '前から', '前から'],
   ['kanji keys', '以前から下さい。', '前からくれなはらんろかなし。'],
@@ -37,7 +38,7 @@ const conversions = [
   ['lone CR', 'で\rす\rです', 'で\rす\rじゃ'],
   ['line ends as they came', 'です\r\nです\nです', 'じゃ\r\nじゃ\nじゃ'],
   ['empty lines', '\n\r\n\n', '\n\r\n\n'],
-  ['partial key at a line end', 'それはわたく\r\nわたく', 'それはわたく\r\nわたく'],
+  ['partial key at a line end', 'それはわたく\r\nわたく\nわた', 'それはわとう\r\nわとう\nわた'],
   ['phrases never span lines', 'で\nす', 'で\nす'],
   ['U+FFFD is a character like any other', '\ufffdです', '\ufffdじゃ'],
   // A lone surrogate is the string's own text: it passes through, begins no phrase and breaks one.

@@ -24,8 +24,8 @@ export function randomChunks(text, random, longest) {
   return chunks;
 }
 
-/** What a ConverterStream gives for the chunks, joined. */
-export async function throughStream(chunks) {
+/** What a ConverterStream (or the stream that makeStream gives) gives for the chunks, joined. */
+export async function throughStream(chunks, makeStream = () => new ConverterStream()) {
   const source = new ReadableStream({
     start(controller) {
       for (const chunk of chunks) controller.enqueue(chunk);
@@ -33,6 +33,6 @@ export async function throughStream(chunks) {
     },
   });
   let output = '';
-  for await (const piece of source.pipeThrough(new ConverterStream())) output += piece;
+  for await (const piece of source.pipeThrough(makeStream())) output += piece;
   return output;
 }

@@ -18,14 +18,16 @@ static uint32_t utf16Units(const unsigned char *text, size_t size) {
 _Static_assert(sizeof(namari_web_position) == 8, "a position is 2 words");
 _Static_assert(sizeof(namari_web_match) == 16, "a match is 4 words");
 _Static_assert(sizeof(namari_phrase) == 16, "a phrase is 4 words");
+_Static_assert(sizeof(namari_load_error) == 8, "a load error is 2 words");
 
-size_t namari_web_matches(const char *text, size_t size, namari_web_position *from,
-                          namari_web_match *matches, size_t capacity) {
+size_t namari_web_matches_with(const namari_dictionary *dictionary, const char *text, size_t size,
+                               namari_web_position *from, namari_web_match *matches,
+                               size_t capacity) {
   const unsigned char *bytes = (const unsigned char *)text;
   size_t found = 0;
   namari_match match;
   while (found < capacity &&
-         namari_next_match(NAMARI_UTF8, text, size, from->offset, &match) == 1) {
+         namari_next_match_with(dictionary, text, size, from->offset, &match) == 1) {
     const uint32_t index =
         from->unit + utf16Units(bytes + from->offset, match.offset - from->offset);
     const uint32_t length = utf16Units(bytes + match.offset, match.length);
@@ -35,4 +37,9 @@ size_t namari_web_matches(const char *text, size_t size, namari_web_position *fr
     from->unit = index + length;
   }
   return found;
+}
+
+size_t namari_web_matches(const char *text, size_t size, namari_web_position *from,
+                          namari_web_match *matches, size_t capacity) {
+  return namari_web_matches_with(namari_builtin(NAMARI_UTF8), text, size, from, matches, capacity);
 }

@@ -30,6 +30,12 @@ typedef struct namari_web_match {
 size_t namari_web_matches(const char *text, size_t size, namari_web_position *from,
                           namari_web_match *matches, size_t capacity);
 
+/// namari_web_matches with the pairs of \p dictionary, a NAMARI_UTF8 one. The replacements point
+/// into the dictionary.
+size_t namari_web_matches_with(const namari_dictionary *dictionary, const char *text, size_t size,
+                               namari_web_position *from, namari_web_match *matches,
+                               size_t capacity);
+
 /// Writes the \p size bytes at \p text, UTF-8 in which a surrogate may also stand alone as its
 /// three bytes, to \p out as UTF-16, and returns the number of units written, at most \p size.
 /// A character cut off by the end of the text is left out.

@@ -5,7 +5,9 @@
 // The expected results come from the package itself, run in node.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -19,6 +21,11 @@ const buildDir = resolve(here, '../../../build/wasm');
 const siteDir = resolve(process.env.NAMARI_SITE_DIR ?? join(buildDir, 'site'));
 const screenshotDir = resolve(process.env.NAMARI_SCREENSHOT_DIR ?? join(buildDir, 'screenshots'));
 const fixtures = join(here, 'fixtures');
+// namari-utf8 reads the saved dictionary when there is one: NAMARI_UTF8, or the release build's.
+// Until it takes -d, the saved file is read by the package alone.
+const namariUtf8 = [process.env.NAMARI_UTF8, resolve(here, '../../../build/release/filter/namari-utf8')].find(
+  (path) => path && existsSync(path) && spawnSync(path, ['--help'], { encoding: 'utf8' }).stdout?.includes('--dictionary'),
+);
 
 const kWeightLimit = 64 * 1024;
 const kPhone = { width: 360, height: 740 };
@@ -440,6 +447,308 @@ test('works offline once the service worker has installed', async () => {
   } finally {
     await context.setOffline(false);
   }
+});
+
+// ---- Your own dictionary ------------------------------------------------------------------------
+
+async function setDictionary(text) {
+  await page.locator('#own').fill(text);
+}
+
+// The list of pairs as shown: the search's rows, each with its own-mark or none.
+function listedPairs() {
+  return page.locator('#phrases tr').evaluateAll((rows) =>
+    rows.map((row) => [row.cells[0].textContent, row.cells[1].textContent, row.cells[0].dataset.own ?? '']),
+  );
+}
+
+test('pairs written in the dictionary box change the output at once, marked and listed as mine', async () => {
+  await setText('わたしは、それでいいです。\nテストです');
+  await page.locator('#own').click();
+  await page.keyboard.type('テスト');
+  // Tab leaves the box as everywhere on the page; the button writes a tab at the caret.
+  await page.locator('#own-tab').click();
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'own');
+  await page.keyboard.type('てすと\nです\tだす'.replace('\t', ''));
+  await page.locator('#own').press('ArrowLeft');
+  await page.locator('#own').press('ArrowLeft');
+  await page.locator('#own-tab').click();
+  const dictionary = 'テスト\tてすと\nです\tだす';
+  assert.equal(await page.locator('#own').inputValue(), dictionary);
+  const converter = new namari.Converter({ dictionary });
+  const text = 'わたしは、それでいいです。\nテストです';
+  const shown = await readOutput();
+  assert.equal(shown.text, converter.convert(text));
+  assert.deepEqual(
+    shown.marks.map(({ replacement, original }) => [original, replacement]),
+    converter.matches(text).map(({ original, replacement }) => [original, replacement]),
+  );
+  assert.ok(shown.marks.some(({ original, label }) => original === 'テスト' && label.includes('テスト')));
+  assert.match(await page.locator('#own-status').textContent(), /2/);
+
+  await page.locator('#search').fill('す');
+  const listed = await listedPairs();
+  assert.deepEqual(
+    listed.map(([from, to]) => [from, to]),
+    converter.phrases().filter((pair) => pair.some((part) => part.includes('す'))),
+  );
+  assert.deepEqual(listed.filter(([, , mine]) => mine).map(([from, to, mine]) => [from, to, mine]), [
+    ['です', 'だす', '自分'],
+    ['テスト', 'てすと', '自分'],
+  ]);
+  await page.locator('#search').fill('');
+});
+
+test('a wrong line is shown with its number and reason, and the last good dictionary stays', async () => {
+  await setDictionary('テスト\tてすと\nです\tだす');
+  await setText('テストです');
+  assert.equal((await readOutput()).text, 'てすとだす');
+  for (const [dictionary, line, japanese] of [
+    ['テスト\tてすと\nです\tだす\nわたし', 3, '標準語の語と方言の語の間にタブがありません'],
+    ['テスト\tてすと\n\tだす', 2, '標準語の語が空です'],
+  ]) {
+    await setDictionary(dictionary);
+    const status = page.locator('#own-status');
+    assert.match(await status.textContent(), new RegExp(`^${line} 行目: ${japanese}`));
+    assert.equal(await page.locator('#own').getAttribute('aria-invalid'), 'true');
+    assert.equal((await readOutput()).text, 'てすとだす', 'the last good dictionary in use');
+  }
+  await page.locator('#language').click();
+  assert.match(
+    await page.locator('#own-status').textContent(),
+    /^Line 2: the phrase is empty\. Until it is fixed, the last good dictionary stays in use\.$/,
+  );
+  await page.locator('#language').click();
+  await setDictionary('テスト\tてすと');
+  assert.equal(await page.locator('#own').getAttribute('aria-invalid'), null);
+  assert.equal((await readOutput()).text, 'てすとじゃ');
+});
+
+test('the built-in switch, and a reload, online and offline, keep the dictionary', async () => {
+  await setDictionary('テスト\tてすと');
+  await setText('わたしはテストです');
+  await page.locator('#builtin').uncheck();
+  assert.equal((await readOutput()).text, 'わたしはてすとです');
+  assert.deepEqual(await listedPairs(), [['テスト', 'てすと', '自分']]);
+  await openPage();
+  assert.equal(await page.locator('#own').inputValue(), 'テスト\tてすと');
+  assert.equal(await page.locator('#builtin').isChecked(), false);
+  await setText('わたしはテストです');
+  assert.equal((await readOutput()).text, 'わたしはてすとです');
+  await page.locator('#builtin').check();
+  await context.setOffline(true);
+  try {
+    await openPage();
+    await setText('わたしはテストです');
+    assert.equal((await readOutput()).text, 'うちはてすとじゃ');
+  } finally {
+    await context.setOffline(false);
+  }
+});
+
+test('a dictionary file opens and saves byte for byte, and saves as namari-utf8 -d reads it', async () => {
+  // A file that is not UTF-8 is refused, and the dictionary stays as it was.
+  await setDictionary('テスト\tてすと');
+  await page.locator('#own-file').setInputFiles(join(fixtures, 'letter-sjis.txt'));
+  await page.locator('#own-file-status').filter({ hasText: 'letter-sjis.txt は UTF-8 ではない' }).waitFor();
+  assert.equal(await page.locator('#own').inputValue(), 'テスト\tてすと');
+
+  const file = join(fixtures, 'own-dictionary.tsv');
+  const bytes = await readFile(file);
+  await page.locator('#own-file').setInputFiles(file);
+  await page.locator('#own-file-status').filter({ hasText: 'own-dictionary.tsv' }).waitFor();
+  const dictionary = new TextDecoder().decode(bytes);
+  const converter = new namari.Converter({ dictionary });
+  const text = '先生、わたしは、それでいいです。すぐにOKです';
+  await setText(text);
+  assert.equal((await readOutput()).text, converter.convert(text));
+
+  const save = async () => {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#own-save').click()]);
+    return { name: download.suggestedFilename(), bytes: await readFile(await download.path()) };
+  };
+  const saved = await save();
+  assert.equal(saved.name, 'own-dictionary.tsv');
+  assert.ok(saved.bytes.equals(bytes), 'the file as it came');
+
+  // Edited, it is saved as the text box holds it: UTF-8, LF line ends, the byte order mark gone.
+  await page.locator('#own').press('Control+End');
+  await page.keyboard.type('\nABC');
+  await page.locator('#own-tab').click();
+  await page.keyboard.type('エービーシー');
+  const edited = await save();
+  const editedText = edited.bytes.toString('utf8');
+  assert.equal(edited.name, 'namari-dictionary.tsv');
+  assert.equal(editedText, `${dictionary.replace('\ufeff', '').replaceAll('\r\n', '\n')}\nABC\tエービーシー`);
+  assert.equal(new namari.Converter({ dictionary: editedText }).convert('ABC'), 'エービーシー');
+  if (namariUtf8) {
+    const path = join(userDataDir, 'saved.tsv');
+    await writeFile(path, edited.bytes);
+    const input = `${text}\nABC`;
+    const output = execFileSync(namariUtf8, ['-d', path], { input, encoding: 'utf8' });
+    assert.equal(output, new namari.Converter({ dictionary: editedText }).convert(input));
+  }
+});
+
+test('a Shift_JIS file saved with own pairs, told which pairs code page 932 cannot hold', async () => {
+  const dictionary = '先生\tせんせ\nです\tだす\n返事\t😀\n𠮷\tよし';
+  await setDictionary(dictionary);
+  await page.locator('#file').setInputFiles(join(fixtures, 'letter-sjis.txt'));
+  await page.locator('#file-status').filter({ hasText: 'Shift_JIS' }).waitFor();
+  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#save').click()]);
+  const saved = await readFile(await download.path());
+  const bytes = new Uint8Array(await readFile(join(fixtures, 'letter-sjis.txt')));
+  const converter = new namari.Converter({ dictionary });
+  assert.ok(saved.equals(converter.convertBytes(bytes, 'shift_jis')));
+  assert.ok(!saved.equals(namari.convertBytes(bytes, 'shift_jis')), 'own pairs used');
+  const status = await page.locator('#file-status').textContent();
+  assert.match(status, /Shift_JIS で書けない組/);
+  assert.ok(status.includes('返事 → 😀') && status.includes('𠮷 → よし'), status);
+});
+
+test('a share link shows its pairs in a fresh browser and asks before using them', async () => {
+  const dictionary = '# 共有\nテスト\tてすと\nです\tだす\n' + 'あ\tア\n'.repeat(3);
+  await setDictionary(dictionary);
+  await page.locator('#builtin').uncheck();
+  await page.locator('#own-share').click();
+  await page.locator('#own-file-status').filter({ hasText: 'コピー' }).waitFor();
+  const link = await page.evaluate(() => navigator.clipboard.readText());
+  assert.ok(link.startsWith(`${server.origin}/#d=`), link);
+  assert.ok(link.length < 200, `compressed: ${link.length} characters`);
+  await page.locator('#builtin').check();
+
+  const otherDir = await mkdtemp(join(tmpdir(), 'namari-chromium-'));
+  const other = await chromium.launchPersistentContext(otherDir, {
+    executablePath: process.env.NAMARI_CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run'],
+    viewport: kDesktop,
+    locale: 'ja-JP',
+  });
+  try {
+    const visitor = other.pages()[0] ?? (await other.newPage());
+    watch(visitor);
+    await visitor.goto(`${server.origin}/`);
+    await visitor.locator('#own').fill('です\tどす');
+    await visitor.locator('#input').fill('テストです');
+    const state = () =>
+      visitor.evaluate(() => ({
+        own: document.getElementById('own').value,
+        builtin: document.getElementById('builtin').checked,
+        output: document.getElementById('output').textContent,
+        asking: !document.getElementById('shared').hidden,
+        hash: location.hash,
+      }));
+    const openLink = async () => {
+      await visitor.goto('about:blank');
+      await visitor.goto(link);
+      await visitor.locator('#shared').waitFor();
+      await visitor.locator('#input').fill('テストです');
+    };
+
+    await openLink();
+    const shown = await visitor.locator('#shared-pairs tr').evaluateAll((rows) =>
+      rows.map((row) => [...row.cells].map((cell) => cell.textContent)),
+    );
+    assert.deepEqual(shown, new namari.Converter({ dictionary, builtin: false }).phrases());
+    assert.match(await visitor.locator('#shared-summary').textContent(), /3 組/);
+    assert.deepEqual(await state(), { own: 'です\tどす', builtin: true, output: 'テストどす', asking: true, hash: new URL(link).hash });
+    await visitor.screenshot({ path: join(screenshotDir, 'own-shared-link.png'), fullPage: true });
+
+    await visitor.locator('#shared-dismiss').click();
+    assert.deepEqual(await state(), { own: 'です\tどす', builtin: true, output: 'テストどす', asking: false, hash: '' });
+
+    await openLink();
+    await visitor.locator('#shared-append').click();
+    assert.deepEqual(await state(), { own: `です\tどす\n${dictionary}`, builtin: true, output: 'てすとだす', asking: false, hash: '' });
+
+    await openLink();
+    await visitor.locator('#shared-replace').click();
+    assert.deepEqual(await state(), { own: dictionary, builtin: false, output: 'てすとだす', asking: false, hash: '' });
+    await visitor.reload();
+    assert.equal(await visitor.locator('#own').inputValue(), dictionary);
+  } finally {
+    await other.close();
+    await rm(otherDir, { recursive: true, force: true });
+  }
+});
+
+test('the dictionary section fits a 360 px phone and a desktop, light and dark, in both languages', async () => {
+  await setDictionary('# 自分の辞書\nテスト\tてすと\nです\tだす\nそれでいい\tそれでいい\nすぐに\t\nABC\tエービーシー\n返事\t');
+  await setText('わたしは、それでいいです。テストです。');
+  await page.locator('#search').fill('す');
+  for (const language of ['ja', 'en']) {
+    if ((await page.evaluate(() => document.documentElement.lang)) !== language) await page.locator('#language').click();
+    for (const [size, viewport] of [['phone', kPhone], ['desktop', kDesktop]]) {
+      for (const colorScheme of ['light', 'dark']) {
+        await page.setViewportSize(viewport);
+        await page.emulateMedia({ colorScheme });
+        const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+        assert.equal(overflow, 0, `${language} ${size} ${colorScheme}: no sideways scroll`);
+        const sections = page.locator('section.own, section.dictionary');
+        const first = await sections.first().boundingBox();
+        const last = await sections.last().boundingBox();
+        await page.screenshot({
+          path: join(screenshotDir, `own-${language}-${size}-${colorScheme}.png`),
+          fullPage: true,
+          clip: { x: 0, y: first.y - 8, width: viewport.width, height: Math.min(last.y + last.height, first.y + 1400) - first.y + 16 },
+        });
+      }
+    }
+  }
+  // A wrong line, as it shows.
+  await setDictionary('テスト\tてすと\nです');
+  await page.setViewportSize(kPhone);
+  await page.locator('section.own').screenshot({ path: join(screenshotDir, 'own-en-phone-wrong-line.png') });
+  await page.emulateMedia({ colorScheme: 'light' });
+  await page.setViewportSize(kDesktop);
+  await page.locator('#language').click();
+  await page.locator('#search').fill('');
+  await setDictionary('');
+  await page.locator('#builtin').check();
+  assert.equal((await readOutput()).text, namari.convert('わたしは、それでいいです。テストです。'));
+});
+
+test('a dictionary of 50,000 pairs in the editor: converts, lists 500, reports its update time', async (t) => {
+  // Two CJK characters each, all different, to a kana phrase: the size of the dictionaries of
+  // Chinese conversion.
+  const lines = [];
+  for (let i = 0; i < 50_000; ++i) {
+    lines.push(`${String.fromCodePoint(0x4e00 + (i % 250), 0x5000 + Math.floor(i / 250))}\t${String.fromCodePoint(0x3042 + (i % 80))}`);
+  }
+  const dictionary = lines.join('\n');
+  await page.evaluate(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((entry) => entry.duration))).observe({
+      type: 'longtask',
+    });
+  });
+  // As a paste: one input event (typing it key by key would take hours).
+  await page.locator('#own').evaluate((box, text) => {
+    box.value = text;
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+  }, dictionary);
+  await page.locator('#own-status').filter({ hasText: '50000' }).waitFor();
+  const text = lines.slice(0, 40).map((line) => line.split('\t')[0]).join('、') + '\nです';
+  await setText(text);
+  const converter = new namari.Converter({ dictionary });
+  assert.equal((await readOutput()).text, converter.convert(text));
+  assert.match(await page.locator('#dictionary-count').textContent(), /50147 語中 50147 語 \(はじめの 500 語を表示\)/);
+  assert.equal(await page.locator('#phrases tr').count(), 500);
+
+  // A line added at the end, as a paste: the update once the box rests.
+  await page.evaluate(() => (window.longTasks = []));
+  await page.locator('#own').evaluate((box) => {
+    box.value += '\nです\tだす';
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+  await page.locator('#own-status').filter({ hasText: '50001' }).waitFor();
+  assert.equal((await readOutput()).text, new namari.Converter({ dictionary: `${dictionary}\nです\tだす` }).convert(text));
+  const update = await page.evaluate(() => window.longTasks.splice(0));
+  t.diagnostic(`50,000 pairs: the update of the page after an edit, long tasks ${JSON.stringify(update.map(Math.round))} ms`);
+  await setDictionary('');
+  await page.waitForFunction(() => document.getElementById('own-status').textContent === '');
+  await setText('');
 });
 
 test('the page with everything it loads weighs at most 64 KiB gzipped', async (t) => {
