@@ -217,14 +217,18 @@ template <typename Encoding> struct IndexReader {
   }
 };
 
-// The matcher's hot path: inlined into each walk, whatever the compiler's own estimate of its size,
-// so that each kind of dictionary gets a walk of its own with the reads of its reader folded in.
+// The matcher's hot path: inlined into each walk that converts, whatever the compiler's own
+// estimate of its size, so that each kind of dictionary gets a walk of its own with the reads of
+// its reader folded in. The walks that only look for phrases or measure call one copy out of line.
 #if defined(__GNUC__) || defined(__clang__)
 #define NAMARI_HOT inline __attribute__((always_inline))
+#define NAMARI_COLD __attribute__((noinline))
 #elif defined(_MSC_VER)
 #define NAMARI_HOT __forceinline
+#define NAMARI_COLD __declspec(noinline)
 #else
 #define NAMARI_HOT inline
+#define NAMARI_COLD
 #endif
 
 // Narrows [start, end), whose keys agree with the input up to \p depth, to the keys whose character
@@ -328,6 +332,12 @@ NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &r
   return {Outcome::kNoMatch, Encoding::noMatchWidth(input, first)};
 }
 
+template <typename Encoding, typename Reader>
+NAMARI_COLD Lookup lookupOutOfLine(const char *input, const char *lineEnd,
+                                   const Reader &reader) noexcept {
+  return lookup<Encoding>(input, lineEnd, reader);
+}
+
 // Walks a line from \p line on, making a lookup at each position where
 // Encoding::continues(position, \p stop), in a line that ends at \p lineEnd (Shift_JIS: at its
 // terminator, and both pointers go unread), and tells \p visitor what the conversion does there:
@@ -359,7 +369,11 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
         continue;
       }
     }
-    const Lookup found = lookup<Encoding>(input, lineEnd, reader);
+    Lookup found{};
+    if constexpr (Visitor::kConverts)
+      found = lookup<Encoding>(input, lineEnd, reader);
+    else
+      found = lookupOutOfLine<Encoding>(input, lineEnd, reader);
     if (found.outcome == Outcome::kMatch) {
       const PhraseEntry &entry = reader.entry(found.value);
       if (!visitor.replace(entry))
@@ -384,6 +398,8 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
 // Writes the conversion into out[0, room).
 class Writer {
 public:
+  static constexpr bool kConverts = true;
+
   Writer(char *out, std::size_t room) noexcept : out_(out), room_(room) {}
 
   [[nodiscard]] std::size_t room() const noexcept { return room_ - length_; }
@@ -418,6 +434,7 @@ private:
 
 // Looks for the first replacement, writing nothing.
 struct PhraseFinder {
+  static constexpr bool kConverts = false;
   const PhraseEntry *found = nullptr;
 
   [[nodiscard]] static std::size_t room() noexcept {
@@ -435,6 +452,8 @@ struct PhraseFinder {
 // is cut at the end of the room as any other text would be.
 class Measurer {
 public:
+  static constexpr bool kConverts = false;
+
   Measurer(char *out, std::size_t room) noexcept : out_(out), room_(room) {}
 
   [[nodiscard]] static std::size_t room() noexcept {
