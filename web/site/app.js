@@ -49,6 +49,9 @@ const english = {
   ownLabel: 'Dictionary (standard TAB dialect)',
   ownPlaceholder: 'わたし\tおら',
   ownTab: 'Insert a tab',
+  ownAdd: 'Add a line',
+  lineColumn: 'Line',
+  deleteColumn: 'Delete',
   builtinLabel: 'Also use the built-in pairs',
   ownOpen: 'Open a dictionary file',
   ownSave: 'Save dictionary',
@@ -94,6 +97,10 @@ const messages = {
     sharedWrong: (line, reason) => `リンクの辞書は ${line} 行目が正しくありません: ${reasons[reason] ?? reason}`,
     sharedUnreadable: 'リンクの辞書を読めませんでした',
     unencodable: (pairs) => `Shift_JIS で書けない組は使いませんでした: ${pairs}`,
+    rowPhrase: (line) => `${line} 行目の標準語`,
+    rowReplacement: (line) => `${line} 行目の方言`,
+    rowDelete: (line) => `${line} 行目を消す`,
+    goToLine: (line) => `${line} 行目へ`,
   },
   en: {
     replaced: (n) => (n ? `${n} phrase${n === 1 ? '' : 's'} replaced` : 'Nothing to replace'),
@@ -117,6 +124,10 @@ const messages = {
     sharedWrong: (line, reason) => `The link's dictionary is wrong on line ${line}: ${reason}`,
     sharedUnreadable: 'Could not read the dictionary in the link',
     unencodable: (pairs) => `Pairs that Shift_JIS cannot hold were not used: ${pairs}`,
+    rowPhrase: (line) => `Line ${line}, standard`,
+    rowReplacement: (line) => `Line ${line}, dialect`,
+    rowDelete: (line) => `Delete line ${line}`,
+    goToLine: (line) => `Go to line ${line}`,
   },
 };
 
@@ -366,42 +377,281 @@ function keep(key, value) {
 }
 
 function loadKept() {
+  let text = '';
   try {
-    own.value = localStorage.getItem(kStoredText) ?? '';
+    text = localStorage.getItem(kStoredText) ?? '';
     builtinSwitch.checked = localStorage.getItem(kStoredBuiltin) !== '0';
   } catch {
     // As above.
   }
+  setDictionaryText(text);
   useDictionary();
 }
 
-// Makes the converter from the text box; returns false and keeps the last one on a wrong line.
+// A dictionary this large is quick to edit only in the rows: a browser's own text box takes a
+// large part of a second for each key over tens of thousands of lines, and its whole text is read
+// for every update.
+const kTableLines = 2000;
+const ownTable = $('own-table');
+const ownHead = ownTable.querySelector('.own-head');
+const ownRows = $('own-rows');
+const addButton = $('own-add');
+const wrongButton = $('own-wrong');
+// In the rows, the dictionary is kept as its lines, and joined only when the whole text is needed;
+// null while the text box holds it.
+let ownLines = null;
+let ownText = null;
+
+function dictionaryText() {
+  if (!ownLines) return own.value;
+  ownText ??= ownLines.join('\n');
+  return ownText;
+}
+
+function moreLinesThan(text, limit) {
+  for (let at = text.indexOf('\n'), lines = 1; at !== -1; at = text.indexOf('\n', at + 1)) {
+    if (++lines > limit) return true;
+  }
+  return false;
+}
+
+// A whole new text: its size chooses the text box or the rows.
+function setDictionaryText(text) {
+  if (moreLinesThan(text, kTableLines)) {
+    showRows(text);
+    return;
+  }
+  ownLines = null;
+  ownText = null;
+  ownRows.replaceChildren();
+  shownRows.clear();
+  ownTable.hidden = true;
+  addButton.hidden = true;
+  own.hidden = false;
+  $('own-tab').hidden = false;
+  own.value = text;
+}
+
+function showRows(text) {
+  const hadFocus = document.activeElement === own;
+  // Line ends as the text box would have made them, so that both save the same file.
+  ownLines = text.replace(/\r\n?/g, '\n').split('\n');
+  ownText = null;
+  own.value = '';
+  own.hidden = true;
+  own.removeAttribute('aria-invalid');
+  $('own-tab').hidden = true;
+  addButton.hidden = false;
+  ownTable.hidden = false;
+  ownTable.scrollTop = 0;
+  drawRows(true);
+  if (hadFocus) ownTable.focus();
+}
+
+function focusEditor() {
+  (ownLines ? ownTable : own).focus();
+}
+
+// The rows in the document, by line index: those in view and a few around, and the one that holds
+// the focus wherever it is, so that scrolling never takes the caret away.
+const shownRows = new Map();
+const rowLines = new WeakMap();
+const kRowsAround = 8;
+let rowHeight = 0;
+
+function makeRow() {
+  const row = document.createElement('div');
+  row.className = 'own-row';
+  row.setAttribute('role', 'row');
+  const number = document.createElement('span');
+  number.className = 'line-number';
+  const phrase = document.createElement('input');
+  const replacement = document.createElement('input');
+  for (const field of [phrase, replacement]) {
+    field.type = 'text';
+    field.spellcheck = false;
+    field.autocomplete = 'off';
+  }
+  const remove = document.createElement('button');
+  remove.type = 'button';
+  remove.className = 'remove';
+  remove.textContent = '×';
+  for (const child of [number, phrase, replacement, remove]) {
+    const cell = document.createElement('span');
+    cell.setAttribute('role', 'cell');
+    cell.append(child);
+    row.append(cell);
+  }
+  row.fields = { number, phrase, replacement, remove };
+  return row;
+}
+
+function fillRow(row, index) {
+  rowLines.set(row, index);
+  const line = ownLines[index];
+  const tab = line.indexOf('\t');
+  const { number, phrase, replacement, remove } = row.fields;
+  const shown = index + 1;
+  row.style.top = `${index * rowHeight}px`;
+  row.setAttribute('aria-rowindex', String(index + 2));
+  number.textContent = String(shown);
+  // Only a changed value is written: writing the same one would move the caret of a field in use.
+  const values = tab === -1 ? [line, ''] : [line.slice(0, tab), line.slice(tab + 1)];
+  for (const [field, value] of [[phrase, values[0]], [replacement, values[1]]]) {
+    if (field.value !== value) field.value = value;
+  }
+  phrase.setAttribute('aria-label', say('rowPhrase', shown));
+  replacement.setAttribute('aria-label', say('rowReplacement', shown));
+  remove.setAttribute('aria-label', say('rowDelete', shown));
+  const wrong = ownError !== null && ownError.line === shown;
+  row.classList.toggle('wrong', wrong);
+  for (const field of [phrase, replacement]) {
+    if (wrong) field.setAttribute('aria-invalid', 'true');
+    else field.removeAttribute('aria-invalid');
+  }
+}
+
+// `refresh` fills the rows already shown again, after lines were added, deleted or marked.
+function drawRows(refresh = false) {
+  if (!ownLines || ownTable.hidden) return;
+  const count = ownLines.length;
+  rowHeight ||= ownHead.getBoundingClientRect().height;
+  ownRows.style.height = `${count * rowHeight}px`;
+  ownTable.setAttribute('aria-rowcount', String(count + 1));
+  const top = ownTable.scrollTop;
+  const first = Math.max(0, Math.floor(top / rowHeight) - kRowsAround);
+  const end = Math.min(count, Math.ceil((top + ownTable.clientHeight) / rowHeight) + kRowsAround);
+  const focused = document.activeElement?.closest('.own-row');
+  let next = null;
+  for (const [index, row] of shownRows) {
+    if (index >= count || ((index < first || index >= end) && row !== focused)) {
+      row.remove();
+      shownRows.delete(index);
+    } else if (refresh) {
+      fillRow(row, index);
+    }
+  }
+  // The document order is the lines' order, so that Tab walks down the rows.
+  for (const [index, row] of shownRows) {
+    if (index >= end && (next === null || index < rowLines.get(next))) next = row;
+  }
+  for (let index = end - 1; index >= first; --index) {
+    let row = shownRows.get(index);
+    if (!row) {
+      row = makeRow();
+      fillRow(row, index);
+      shownRows.set(index, row);
+      ownRows.insertBefore(row, next);
+    }
+    next = row;
+  }
+}
+
+function focusLine(index, field) {
+  if (index < 0 || index >= ownLines.length) return;
+  const top = index * rowHeight;
+  const bottom = top + rowHeight + ownHead.offsetHeight;
+  if (top < ownTable.scrollTop) ownTable.scrollTop = top;
+  else if (bottom > ownTable.scrollTop + ownTable.clientHeight) ownTable.scrollTop = bottom - ownTable.clientHeight;
+  drawRows();
+  shownRows.get(index)?.fields[field].focus();
+}
+
+// A field's edit rewrites its line alone. A line without a TAB gets one only when its replacement
+// is written, so that a note or an empty line stays as it was.
+function rowEdited(event) {
+  const row = event.target.closest('.own-row');
+  const index = rowLines.get(row);
+  const { phrase, replacement } = row.fields;
+  ownLines[index] =
+    ownLines[index].includes('\t') || replacement.value !== '' ? `${phrase.value}\t${replacement.value}` : phrase.value;
+  ownText = null;
+  dictionaryEdited();
+}
+
+function deleteLine(index) {
+  ownLines.splice(index, 1);
+  if (ownLines.length === 0) ownLines.push('');
+  ownText = null;
+  drawRows(true);
+  focusLine(Math.min(index, ownLines.length - 1), 'remove');
+  dictionaryEdited();
+}
+
+// The new line goes at the end; a last line already empty is used as it is.
+function addLine() {
+  if (ownLines.at(-1) !== '') {
+    ownLines.push('');
+    ownText = null;
+    dictionaryEdited();
+  }
+  drawRows();
+  focusLine(ownLines.length - 1, 'phrase');
+}
+
+const rowMoves = { ArrowUp: -1, ArrowDown: 1 };
+function moveAmongRows(event) {
+  const row = event.target.closest('.own-row');
+  if (!row || !(event.key in rowMoves) || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+  const field = Object.keys(row.fields).find((name) => row.fields[name] === event.target);
+  event.preventDefault();
+  focusLine(rowLines.get(row) + rowMoves[event.key], field);
+}
+
+// Makes the converter from the dictionary; returns false and keeps the last one on a wrong line.
+// The output follows at once; the list and the count of one's own pairs each read every pair,
+// which for a large dictionary is a task of its own after the output, so a key pressed meanwhile
+// waits for one of them at most.
+let updates = 0;
 function useDictionary() {
-  const text = own.value;
-  let mine;
+  clearTimeout(pendingUpdate);
+  const text = dictionaryText();
+  const builtin = builtinSwitch.checked;
   let next;
   try {
-    mine = new Converter({ dictionary: text, builtin: false });
-    next = builtinSwitch.checked ? new Converter({ dictionary: text }) : mine;
+    next = new Converter({ dictionary: text, builtin });
   } catch (error) {
-    mine?.free();
     if (!(error instanceof DictionaryError)) throw error;
     ownError = error;
-    own.setAttribute('aria-invalid', 'true');
     showOwnState();
     return false;
   }
-  ownPhrases = new Map(mine.phrases());
-  if (mine !== next) mine.free();
   converter.free();
   converter = next;
-  pairsInUse = converter.phrases();
   ownError = null;
-  own.removeAttribute('aria-invalid');
-  ownKept = keep(kStoredText, text) && keep(kStoredBuiltin, builtinSwitch.checked ? '1' : '0');
-  showOwnState();
+  const update = ++updates;
   render();
-  filterDictionary();
+  let mine = null;
+  const steps = [
+    () => {
+      ownKept = keep(kStoredText, text) && keep(kStoredBuiltin, builtin ? '1' : '0');
+      pairsInUse = converter.phrases();
+      filterDictionary();
+    },
+    () => {
+      mine = builtin ? new Converter({ dictionary: text, builtin: false }) : converter;
+    },
+    () => {
+      ownPhrases = new Map(mine.phrases());
+      if (mine !== converter) mine.free();
+      showOwnState();
+      filterDictionary();
+    },
+  ];
+  if (text.length < kQuickDictionary) {
+    for (const step of steps) step();
+  } else {
+    const runFrom = (i) => {
+      if (update !== updates) {
+        if (mine !== null && mine !== converter) mine.free();
+        return;
+      }
+      steps[i]();
+      if (i + 1 < steps.length) setTimeout(runFrom, 0, i + 1);
+    };
+    setTimeout(runFrom, 0, 0);
+    showOwnState();
+  }
   return true;
 }
 
@@ -410,14 +660,21 @@ function showOwnState() {
     ? say('wrongLine', ownError.line, ownError.reason)
     : `${say('ownCount', ownPhrases.size)}${ownKept ? '' : ` ${say('notKept')}`}`;
   ownStatus.classList.toggle('error', ownError !== null);
+  if (ownError && !ownLines) own.setAttribute('aria-invalid', 'true');
+  else own.removeAttribute('aria-invalid');
+  wrongButton.hidden = !(ownError && ownLines);
+  if (ownError) wrongButton.textContent = say('goToLine', ownError.line);
+  drawRows(true);
 }
 
-// Typing in a dictionary of tens of thousands of pairs remakes it once the keys rest.
+// Below this many UTF-16 units the dictionary is remade at every key; above, once the keys rest.
+const kQuickDictionary = 20000;
 let pendingUpdate = 0;
 function dictionaryEdited() {
   openedDictionary = null;
   clearTimeout(pendingUpdate);
-  if (own.value.length < 20000) useDictionary();
+  if (!ownLines && own.value.length > kTableLines && moreLinesThan(own.value, kTableLines)) showRows(own.value);
+  if (!ownLines && own.value.length < kQuickDictionary) useDictionary();
   else pendingUpdate = setTimeout(useDictionary, 250);
 }
 
@@ -440,7 +697,7 @@ async function openDictionary(file) {
     ownFileStatus.textContent = say('notUtf8', file.name);
     return;
   }
-  own.value = text;
+  setDictionaryText(text);
   useDictionary();
   openedDictionary = { name: file.name, bytes };
   ownFileStatus.textContent = say('ownOpened', file.name);
@@ -448,7 +705,7 @@ async function openDictionary(file) {
 
 // UTF-8, as namari-utf8 -d reads it; a file opened and not edited goes back as it came.
 function saveDictionary() {
-  const bytes = openedDictionary?.bytes ?? new TextEncoder().encode(own.value);
+  const bytes = openedDictionary?.bytes ?? new TextEncoder().encode(dictionaryText());
   download(bytes, openedDictionary?.name ?? 'namari-dictionary.tsv', 'utf-8');
 }
 
@@ -459,7 +716,7 @@ async function pipeBytes(bytes, transform) {
 }
 
 async function shareDictionary() {
-  const packed = await pipeBytes(new TextEncoder().encode(own.value), new CompressionStream('deflate-raw'));
+  const packed = await pipeBytes(new TextEncoder().encode(dictionaryText()), new CompressionStream('deflate-raw'));
   let binary = '';
   for (const byte of packed) binary += String.fromCharCode(byte);
   const encoded = btoa(binary).replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
@@ -512,16 +769,17 @@ function settleShared(choice) {
   shared.hidden = true;
   history.replaceState(null, '', location.href.replace(/#.*$/, ''));
   if (choice === 'replace') {
-    own.value = text;
+    setDictionaryText(text);
     builtinSwitch.checked = builtin;
   } else if (choice === 'append') {
-    own.value += (own.value === '' || own.value.endsWith('\n') ? '' : '\n') + text;
+    const current = dictionaryText();
+    setDictionaryText(current + (current === '' || current.endsWith('\n') ? '' : '\n') + text);
   }
   if (choice !== 'dismiss') {
     openedDictionary = null;
     useDictionary();
   }
-  own.focus();
+  focusEditor();
 }
 
 const japanese = {};
@@ -585,6 +843,16 @@ search.addEventListener('input', filterDictionary);
 own.addEventListener('input', dictionaryEdited);
 builtinSwitch.addEventListener('change', useDictionary);
 $('own-tab').addEventListener('click', insertTab);
+addButton.addEventListener('click', addLine);
+wrongButton.addEventListener('click', () => focusLine(ownError.line - 1, 'phrase'));
+ownRows.addEventListener('input', rowEdited);
+ownRows.addEventListener('keydown', moveAmongRows);
+ownRows.addEventListener('click', (event) => {
+  const row = event.target.closest('.remove')?.closest('.own-row');
+  if (row) deleteLine(rowLines.get(row));
+});
+ownTable.addEventListener('scroll', () => drawRows(), { passive: true });
+window.addEventListener('resize', () => drawRows());
 ownFileInput.addEventListener('change', () => openDictionary(ownFileInput.files[0]));
 $('own-save').addEventListener('click', saveDictionary);
 $('own-share').addEventListener('click', shareDictionary);

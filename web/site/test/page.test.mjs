@@ -673,10 +673,9 @@ test('a share link shows its pairs in a fresh browser and asks before using them
   }
 });
 
-test('the dictionary section fits a 360 px phone and a desktop, light and dark, in both languages', async () => {
-  await setDictionary('# 自分の辞書\nテスト\tてすと\nです\tだす\nそれでいい\tそれでいい\nすぐに\t\nABC\tエービーシー\n返事\t');
-  await setText('わたしは、それでいいです。テストです。');
-  await page.locator('#search').fill('す');
+// Both languages, phone and desktop, light and dark: no sideways scroll in any, and `shoot` for
+// each. The page is left in English.
+async function inEveryLook(shoot) {
   for (const language of ['ja', 'en']) {
     if ((await page.evaluate(() => document.documentElement.lang)) !== language) await page.locator('#language').click();
     for (const [size, viewport] of [['phone', kPhone], ['desktop', kDesktop]]) {
@@ -685,17 +684,26 @@ test('the dictionary section fits a 360 px phone and a desktop, light and dark, 
         await page.emulateMedia({ colorScheme });
         const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
         assert.equal(overflow, 0, `${language} ${size} ${colorScheme}: no sideways scroll`);
-        const sections = page.locator('section.own, section.dictionary');
-        const first = await sections.first().boundingBox();
-        const last = await sections.last().boundingBox();
-        await page.screenshot({
-          path: join(screenshotDir, `own-${language}-${size}-${colorScheme}.png`),
-          fullPage: true,
-          clip: { x: 0, y: first.y - 8, width: viewport.width, height: Math.min(last.y + last.height, first.y + 1400) - first.y + 16 },
-        });
+        await shoot(`${language}-${size}-${colorScheme}`, viewport);
       }
     }
   }
+}
+
+test('the dictionary section fits a 360 px phone and a desktop, light and dark, in both languages', async () => {
+  await setDictionary('# 自分の辞書\nテスト\tてすと\nです\tだす\nそれでいい\tそれでいい\nすぐに\t\nABC\tエービーシー\n返事\t');
+  await setText('わたしは、それでいいです。テストです。');
+  await page.locator('#search').fill('す');
+  await inEveryLook(async (look, viewport) => {
+    const sections = page.locator('section.own, section.dictionary');
+    const first = await sections.first().boundingBox();
+    const last = await sections.last().boundingBox();
+    await page.screenshot({
+      path: join(screenshotDir, `own-${look}.png`),
+      fullPage: true,
+      clip: { x: 0, y: first.y - 8, width: viewport.width, height: Math.min(last.y + last.height, first.y + 1400) - first.y + 16 },
+    });
+  });
   // A wrong line, as it shows.
   await setDictionary('テスト\tてすと\nです');
   await page.setViewportSize(kPhone);
@@ -709,7 +717,44 @@ test('the dictionary section fits a 360 px phone and a desktop, light and dark, 
   assert.equal((await readOutput()).text, namari.convert('わたしは、それでいいです。テストです。'));
 });
 
-test('a dictionary of 50,000 pairs in the editor: converts, lists 500, reports its update time', async (t) => {
+// The rows of the large dictionary's editor in view: line number, phrase and replacement.
+function shownLines() {
+  return page.locator('#own-rows .own-row').evaluateAll((rows) =>
+    rows.map((row) => [Number(row.getAttribute('aria-rowindex')) - 1, ...[...row.querySelectorAll('input')].map((field) => field.value)]),
+  );
+}
+
+async function scrollToLine(line) {
+  await page.locator('#own-table').evaluate((table, line) => {
+    table.scrollTop = (line - 1) * table.querySelector('.own-head').getBoundingClientRect().height;
+  }, line);
+  await page.locator(`#own-rows .own-row[aria-rowindex="${line + 1}"]`).waitFor();
+}
+
+// Per key, the time from the key to the next frame (Event Timing reports those over 16 ms), and
+// the long tasks meanwhile: printed, not asserted, as every speed.
+function watchKeys() {
+  return page.evaluate(() => {
+    window.slowKeys = [];
+    window.longTasks = [];
+    window.keyWatch ??= [
+      new PerformanceObserver((list) =>
+        window.slowKeys.push(
+          ...list
+            .getEntries()
+            .filter((entry) => /^(key|input|beforeinput)/.test(entry.name))
+            .map((entry) => `${entry.name} ${Math.round(entry.duration)}`),
+        ),
+      ),
+      new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((entry) => Math.round(entry.duration)))),
+    ];
+    window.keyWatch[0].observe({ type: 'event', durationThreshold: 16 });
+    window.keyWatch[1].observe({ type: 'longtask' });
+  });
+}
+const keyReport = () => page.evaluate(() => `keys over 16 ms to the next frame: [${window.slowKeys.splice(0).join(', ')}], long tasks [${window.longTasks.splice(0).join(', ')}] ms`);
+
+test('a dictionary of 50,000 pairs is edited as rows: typed into, added to, deleted from, saved exactly', async (t) => {
   // Two CJK characters each, all different, to a kana phrase: the size of the dictionaries of
   // Chinese conversion.
   const lines = [];
@@ -717,36 +762,83 @@ test('a dictionary of 50,000 pairs in the editor: converts, lists 500, reports i
     lines.push(`${String.fromCodePoint(0x4e00 + (i % 250), 0x5000 + Math.floor(i / 250))}\t${String.fromCodePoint(0x3042 + (i % 80))}`);
   }
   const dictionary = lines.join('\n');
-  await page.evaluate(() => {
-    window.longTasks = [];
-    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((entry) => entry.duration))).observe({
-      type: 'longtask',
-    });
-  });
-  // As a paste: one input event (typing it key by key would take hours).
+  // As a paste into the text box: one input event (typing it key by key would take hours).
   await page.locator('#own').evaluate((box, text) => {
     box.value = text;
     box.dispatchEvent(new Event('input', { bubbles: true }));
   }, dictionary);
   await page.locator('#own-status').filter({ hasText: '50000' }).waitFor();
-  const text = lines.slice(0, 40).map((line) => line.split('\t')[0]).join('、') + '\nです';
+  // The rows take the text box's place, and only those near the view are in the document.
+  assert.equal(await page.locator('#own').isHidden(), true);
+  assert.equal(await page.locator('#own-table').getAttribute('aria-rowcount'), '50001');
+  const first = await shownLines();
+  assert.ok(first.length > 5 && first.length < 100, `${first.length} rows`);
+  assert.deepEqual(first, lines.slice(0, first.length).map((line, i) => [i + 1, ...line.split('\t')]));
+
+  const middle = lines[25_000].split('\t')[0];
+  const text = lines.slice(0, 40).map((line) => line.split('\t')[0]).join('、') + `\n${middle}、OK、です`;
   await setText(text);
-  const converter = new namari.Converter({ dictionary });
-  assert.equal((await readOutput()).text, converter.convert(text));
+  assert.equal((await readOutput()).text, new namari.Converter({ dictionary }).convert(text));
   assert.match(await page.locator('#dictionary-count').textContent(), /50147 語中 50147 語 \(はじめの 500 語を表示\)/);
   assert.equal(await page.locator('#phrases tr').count(), 500);
 
-  // A line added at the end, as a paste: the update once the box rests.
-  await page.evaluate(() => (window.longTasks = []));
-  await page.locator('#own').evaluate((box) => {
-    box.value += '\nです\tだす';
-    box.dispatchEvent(new Event('input', { bubbles: true }));
-  });
-  await page.locator('#own-status').filter({ hasText: '50001' }).waitFor();
-  assert.equal((await readOutput()).text, new namari.Converter({ dictionary: `${dictionary}\nです\tだす` }).convert(text));
-  const update = await page.evaluate(() => window.longTasks.splice(0));
-  t.diagnostic(`50,000 pairs: the update of the page after an edit, long tasks ${JSON.stringify(update.map(Math.round))} ms`);
-  await setDictionary('');
+  // Line 25,001's replacement typed over, then a line added by the button, first without a TAB.
+  await watchKeys();
+  await scrollToLine(25_001);
+  const replacement = page.locator('#own-rows .own-row[aria-rowindex="25002"] input').nth(1);
+  assert.equal(await replacement.getAttribute('aria-label'), '25001 行目の方言');
+  await replacement.click();
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('かな', { delay: 80 });
+  await page.locator('#own-add').click();
+  await page.keyboard.type('OK', { delay: 80 });
+  t.diagnostic(`50,000 pairs, typing in the rows: ${await keyReport()}`);
+  await page.locator('#own-status').filter({ hasText: '50001 行目: 標準語の語と方言の語の間にタブがありません' }).waitFor();
+  assert.equal(await page.locator('#own-rows .own-row.wrong').getAttribute('aria-rowindex'), '50002');
+  assert.equal((await readOutput()).text, new namari.Converter({ dictionary }).convert(text), 'the last good dictionary in use');
+
+  // The button under the rows goes to the wrong line; Tab reaches its replacement.
+  await scrollToLine(1);
+  await page.locator('#own-wrong').click();
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), '50001 行目の標準語');
+  await page.keyboard.press('Tab');
+  await watchKeys();
+  await page.keyboard.type('おけ', { delay: 80 });
+  t.diagnostic(`50,000 pairs, typing in the rows: ${await keyReport()}`);
+  await page.locator('#own-status').filter({ hasText: '50001 組' }).waitFor();
+  t.diagnostic(`50,000 pairs, the update once the keys rest: ${await keyReport()}`);
+  const edited = [...lines.with(25_000, `${middle}\tかな`), 'OK\tおけ'];
+  assert.equal((await readOutput()).text, new namari.Converter({ dictionary: edited.join('\n') }).convert(text));
+  assert.equal(await page.locator('#own-rows .own-row.wrong').count(), 0);
+
+  // ArrowUp moves to the line above; deleting line 2 keeps the focus on the line that follows.
+  await scrollToLine(1);
+  await page.locator('#own-rows .own-row[aria-rowindex="4"] input').first().focus();
+  await page.keyboard.press('ArrowUp');
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), '2 行目の標準語');
+  await page.locator('#own-rows .own-row[aria-rowindex="3"] .remove').click();
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), '2 行目を消す');
+  edited.splice(1, 1);
+  assert.deepEqual((await shownLines()).slice(0, 3), edited.slice(0, 3).map((line, i) => [i + 1, ...line.split('\t')]));
+  await page.locator('#own-status').filter({ hasText: '50000 組' }).waitFor();
+  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#own-save').click()]);
+  assert.ok((await readFile(await download.path())).equals(Buffer.from(edited.join('\n'))), 'saved as edited, byte for byte');
+  await page.waitForFunction((expected) => document.getElementById('output').textContent === expected, new namari.Converter({ dictionary: edited.join('\n') }).convert(text));
+
+  // The rows in both languages and schemes, phone and desktop, with a wrong line in view.
+  await page.locator('#own-add').click();
+  await page.keyboard.type('わたし');
+  await page.locator('#own-rows .own-row.wrong').waitFor();
+  await inEveryLook((look) => page.locator('section.own').screenshot({ path: join(screenshotDir, `own-rows-${look}.png`) }));
+  assert.equal(await page.locator('#own-rows .own-row.wrong input').first().getAttribute('aria-label'), 'Line 50001, standard');
+  await page.locator('#language').click();
+  await page.emulateMedia({ colorScheme: 'light' });
+  await page.setViewportSize(kDesktop);
+
+  // A small dictionary opened brings the text box back.
+  await page.locator('#own-file').setInputFiles({ name: 'empty.tsv', mimeType: 'text/plain', buffer: Buffer.alloc(0) });
+  await page.locator('#own').waitFor();
+  assert.equal(await page.locator('#own-table').isHidden(), true);
   await page.waitForFunction(() => document.getElementById('own-status').textContent === '');
   await setText('');
 });
