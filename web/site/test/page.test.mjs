@@ -835,6 +835,12 @@ test('a dictionary of 50,000 pairs is edited as rows: typed into, added to, dele
   await page.emulateMedia({ colorScheme: 'light' });
   await page.setViewportSize(kDesktop);
 
+  // A reload brings back the last good dictionary, in rows.
+  await openPage();
+  await page.locator('#own-status').filter({ hasText: '50000 組' }).waitFor();
+  assert.equal(await page.locator('#own-table').getAttribute('aria-rowcount'), String(edited.length + 1));
+  assert.deepEqual((await shownLines()).slice(0, 3), edited.slice(0, 3).map((line, i) => [i + 1, ...line.split('\t')]));
+
   // A small dictionary opened brings the text box back.
   await page.locator('#own-file').setInputFiles({ name: 'empty.tsv', mimeType: 'text/plain', buffer: Buffer.alloc(0) });
   await page.locator('#own').waitFor();
