@@ -547,25 +547,58 @@ function drawRows(refresh = false) {
   }
 }
 
+// Focuses a field of line `index` (0-based), scrolled into view, and returns it.
 function focusLine(index, field) {
-  if (index < 0 || index >= ownLines.length) return;
+  if (index < 0 || index >= ownLines.length) return null;
   const top = index * rowHeight;
   const bottom = top + rowHeight + ownHead.offsetHeight;
   if (top < ownTable.scrollTop) ownTable.scrollTop = top;
   else if (bottom > ownTable.scrollTop + ownTable.clientHeight) ownTable.scrollTop = bottom - ownTable.clientHeight;
   drawRows();
-  shownRows.get(index)?.fields[field].focus();
+  const target = shownRows.get(index)?.fields[field];
+  target?.focus();
+  return target;
 }
 
-// A field's edit rewrites its line alone. A line without a TAB gets one only when its replacement
+// Line `index` with its fields' values. A line without a TAB gets one only when its replacement
 // is written, so that a note or an empty line stays as it was.
+function lineOf(index, phrase, replacement) {
+  return ownLines[index].includes('\t') || replacement !== '' ? `${phrase}\t${replacement}` : phrase;
+}
+
+// A field's edit rewrites its line alone.
 function rowEdited(event) {
   const row = event.target.closest('.own-row');
   const index = rowLines.get(row);
-  const { phrase, replacement } = row.fields;
-  ownLines[index] =
-    ownLines[index].includes('\t') || replacement.value !== '' ? `${phrase.value}\t${replacement.value}` : phrase.value;
+  ownLines[index] = lineOf(index, row.fields.phrase.value, row.fields.replacement.value);
   ownText = null;
+  dictionaryEdited();
+}
+
+// A field drops the line ends of what is pasted into it; lines pasted go into the text as lines,
+// at the caret, which ends after them, as in the text box.
+function pasteLines(event) {
+  const pasted = (event.clipboardData?.getData('text/plain') ?? '').replace(/\r\n?/g, '\n');
+  if (!pasted.includes('\n')) return;
+  event.preventDefault();
+  const field = event.target;
+  const row = field.closest('.own-row');
+  const index = rowLines.get(row);
+  const { phrase, replacement } = row.fields;
+  const values = [phrase, replacement].map((each) =>
+    each === field ? each.value.slice(0, each.selectionStart) + pasted + each.value.slice(each.selectionEnd) : each.value,
+  );
+  const line = lineOf(index, ...values);
+  const caret = field.selectionStart + pasted.length + (field === phrase ? 0 : phrase.value.length + 1);
+  const lines = line.split('\n');
+  ownLines.splice(index, 1, ...lines);
+  ownText = null;
+  drawRows(true);
+  const last = lines.at(-1);
+  const at = caret - line.lastIndexOf('\n', caret - 1) - 1;
+  const tab = last.indexOf('\t');
+  const [name, offset] = tab === -1 || at <= tab ? ['phrase', at] : ['replacement', at - tab - 1];
+  focusLine(index + lines.length - 1, name)?.setSelectionRange(offset, offset);
   dictionaryEdited();
 }
 
@@ -847,6 +880,7 @@ addButton.addEventListener('click', addLine);
 wrongButton.addEventListener('click', () => focusLine(ownError.line - 1, 'phrase'));
 ownRows.addEventListener('input', rowEdited);
 ownRows.addEventListener('keydown', moveAmongRows);
+ownRows.addEventListener('paste', pasteLines);
 ownRows.addEventListener('click', (event) => {
   const row = event.target.closest('.remove')?.closest('.own-row');
   if (row) deleteLine(rowLines.get(row));

@@ -821,6 +821,18 @@ test('a dictionary of 50,000 pairs is edited as rows: typed into, added to, dele
   edited.splice(1, 1);
   assert.deepEqual((await shownLines()).slice(0, 3), edited.slice(0, 3).map((line, i) => [i + 1, ...line.split('\t')]));
   await page.locator('#own-status').filter({ hasText: '50000 組' }).waitFor();
+
+  // Lines pasted into a field go in as lines, at the caret; the field alone would join them.
+  await page.locator('#own-add').click();
+  await page.keyboard.type('MN');
+  await page.keyboard.press('ArrowLeft');
+  await page.evaluate(() => navigator.clipboard.writeText('\tえむ\nX\tえっくす\r\n'));
+  await page.keyboard.press('Control+V');
+  edited.push('M\tえむ', 'X\tえっくす', 'N');
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), '50003 行目の標準語');
+  await page.keyboard.press('Delete');
+  edited[edited.length - 1] = '';
+  await page.locator('#own-status').filter({ hasText: '50002 組' }).waitFor();
   const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#own-save').click()]);
   assert.ok((await readFile(await download.path())).equals(Buffer.from(edited.join('\n'))), 'saved as edited, byte for byte');
   await page.waitForFunction((expected) => document.getElementById('output').textContent === expected, new namari.Converter({ dictionary: edited.join('\n') }).convert(text));
@@ -830,14 +842,14 @@ test('a dictionary of 50,000 pairs is edited as rows: typed into, added to, dele
   await page.keyboard.type('わたし');
   await page.locator('#own-rows .own-row.wrong').waitFor();
   await inEveryLook((look) => page.locator('section.own').screenshot({ path: join(screenshotDir, `own-rows-${look}.png`) }));
-  assert.equal(await page.locator('#own-rows .own-row.wrong input').first().getAttribute('aria-label'), 'Line 50001, standard');
+  assert.equal(await page.locator('#own-rows .own-row.wrong input').first().getAttribute('aria-label'), 'Line 50003, standard');
   await page.locator('#language').click();
   await page.emulateMedia({ colorScheme: 'light' });
   await page.setViewportSize(kDesktop);
 
   // A reload brings back the last good dictionary, in rows.
   await openPage();
-  await page.locator('#own-status').filter({ hasText: '50000 組' }).waitFor();
+  await page.locator('#own-status').filter({ hasText: '50002 組' }).waitFor();
   assert.equal(await page.locator('#own-table').getAttribute('aria-rowcount'), String(edited.length + 1));
   assert.deepEqual((await shownLines()).slice(0, 3), edited.slice(0, 3).map((line, i) => [i + 1, ...line.split('\t')]));
 
