@@ -46,15 +46,16 @@ inline bool canaryIntact(const char *from) {
 // Each driver takes the dictionary to convert with, or an encoding for its built-in pairs, which
 // goes through the functions of 1.1 that take one.
 
-/// namari_convert_with of \p text into a buffer of \p capacity bytes followed by a canary; output
-/// holds what it wrote, min(length, capacity) bytes.
-inline LibraryRun convertWithin(const namari_dictionary *dictionary, std::string_view text,
-                                std::size_t capacity) {
+/// \p convert, namari_convert or namari_convert_with with its first argument bound, of \p text into
+/// a buffer of \p capacity bytes followed by a canary; output holds what it wrote,
+/// min(length, capacity) bytes.
+template <typename Convert>
+LibraryRun convertWithinBy(const Convert &convert, std::string_view text, std::size_t capacity) {
   const std::unique_ptr<char[]> input = heapCopy(text);
   std::vector<char> buffer(capacity + kCanarySize, kCanary);
   LibraryRun run;
   errno = 0;
-  run.length = namari_convert_with(dictionary, input.get(), text.size(), buffer.data(), capacity);
+  run.length = convert(input.get(), text.size(), buffer.data(), capacity);
   if (run.length == NAMARI_ERROR)
     run.problem = "namari_convert failed";
   else if (!canaryIntact(buffer.data() + capacity))
@@ -64,26 +65,27 @@ inline LibraryRun convertWithin(const namari_dictionary *dictionary, std::string
   return run;
 }
 
+inline LibraryRun convertWithin(const namari_dictionary *dictionary, std::string_view text,
+                                std::size_t capacity) {
+  return convertWithinBy(
+      [dictionary](const char *in, std::size_t size, char *out, std::size_t room) {
+        return namari_convert_with(dictionary, in, size, out, room);
+      },
+      text, capacity);
+}
+
 inline LibraryRun convertWithin(namari_encoding encoding, std::string_view text,
                                 std::size_t capacity) {
-  const std::unique_ptr<char[]> input = heapCopy(text);
-  std::vector<char> buffer(capacity + kCanarySize, kCanary);
-  LibraryRun run;
-  errno = 0;
-  run.length = namari_convert(encoding, input.get(), text.size(), buffer.data(), capacity);
-  if (run.length == NAMARI_ERROR)
-    run.problem = "namari_convert failed";
-  else if (!canaryIntact(buffer.data() + capacity))
-    run.problem = "namari_convert wrote past its capacity";
-  else
-    run.output.assign(buffer.data(), std::min(run.length, capacity));
-  return run;
+  return convertWithinBy(
+      [encoding](const char *in, std::size_t size, char *out, std::size_t room) {
+        return namari_convert(encoding, in, size, out, room);
+      },
+      text, capacity);
 }
 
 /// namari_convert_with of \p text into exactly the room it asks for.
 template <typename Dictionary>
 LibraryRun convertWhole(Dictionary dictionary, std::string_view text) {
-  const std::unique_ptr<char[]> input = heapCopy(text);
   errno = 0;
   const std::size_t length = convertWithin(dictionary, text, 0).length;
   if (length == NAMARI_ERROR)
