@@ -233,12 +233,11 @@ bool Dictionary::build() const noexcept {
   // characters; each row that some key begins in has its own, and all others share row 0, whose
   // runs are empty.
   constexpr std::size_t kRowCount = PairIndex::kRowReach / PairIndex::kRowWidth;
-  bool ok = rowOf_.reserve(kRowCount) && rows_.reserve(PairIndex::kRowWidth);
+  static constexpr KeyRange kEmptyRow[PairIndex::kRowWidth] = {};
+  bool ok = rowOf_.reserve(kRowCount) && rows_.append(kEmptyRow, PairIndex::kRowWidth);
   if (ok) {
     rowOf_.resize(kRowCount);
     std::fill(rowOf_.begin(), rowOf_.end(), 0u);
-    rows_.resize(PairIndex::kRowWidth);
-    std::fill(rows_.begin(), rows_.end(), KeyRange{0, 0});
   }
   std::uint64_t ascii[2] = {0, 0};
   for (std::size_t start = 0; ok && start < count;) {
@@ -251,12 +250,10 @@ bool Dictionary::build() const noexcept {
       std::uint32_t &row = rowOf_[first / PairIndex::kRowWidth];
       if (row == 0) {
         row = static_cast<std::uint32_t>(rows_.size() / PairIndex::kRowWidth);
-        ok = rows_.reserve(rows_.size() + PairIndex::kRowWidth);
+        // Appended, so that the rows grow by doubling, not a row at a time.
+        ok = rows_.append(kEmptyRow, PairIndex::kRowWidth);
         if (!ok)
           break;
-        const std::size_t at = rows_.size();
-        rows_.resize(at + PairIndex::kRowWidth);
-        std::fill(rows_.begin() + at, rows_.end(), KeyRange{0, 0});
       }
       rows_[row * PairIndex::kRowWidth + first % PairIndex::kRowWidth] = range;
     } else {

@@ -4,6 +4,16 @@
 #include <limits>
 
 namespace namari {
+namespace {
+
+/// Where the text of the line from \p line ends, whose LF is at \p lf: before a CR directly ahead
+/// of the LF, which belongs to the line end. A CR before \p line is never looked at: a line is
+/// converted from its start or from where an earlier call stopped, never from between CR and LF.
+const char *textEndOf(const char *line, const char *lf) noexcept {
+  return lf != line && lf[-1] == '\r' ? lf - 1 : lf;
+}
+
+} // namespace
 
 TextConversion convertText(const Dictionary &dictionary, const char *text, std::size_t size,
                            bool textEnds, char *out, std::size_t room) noexcept {
@@ -15,7 +25,7 @@ TextConversion convertText(const Dictionary &dictionary, const char *text, std::
              std::memchr(line, '\n', static_cast<std::size_t>(end - line)))) {
     // A line is converted in one piece up to its line end, so a CR before the LF is never taken
     // for text, wherever an earlier call stopped.
-    const char *const textEnd = lf != line && lf[-1] == '\r' ? lf - 1 : lf;
+    const char *const textEnd = textEndOf(line, lf);
     const PieceConversion piece =
         convertPiece(dictionary, line, static_cast<std::size_t>(textEnd - line), true,
                      out + written, room - written);
@@ -52,8 +62,7 @@ std::size_t convertWhole(const Dictionary &dictionary, const char *text, std::si
   for (;;) {
     const auto *lf =
         static_cast<const char *>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
-    const char *const lineEnd = lf == nullptr ? end : lf;
-    const char *const textEnd = lf != nullptr && lf != line && lf[-1] == '\r' ? lf - 1 : lineEnd;
+    const char *const textEnd = lf == nullptr ? end : textEndOf(line, lf);
     const bool room = length < capacity;
     const std::size_t piece =
         measurePiece(dictionary, line, static_cast<std::size_t>(textEnd - line),
@@ -91,7 +100,7 @@ FoundPhrase findNextPhrase(const Dictionary &dictionary, const char *text, std::
   while (at < end) {
     const std::size_t span = std::min(window, static_cast<std::size_t>(end - at));
     const auto *lf = static_cast<const char *>(std::memchr(at, '\n', span));
-    const char *textEnd = lf == nullptr ? at + span : lf != at && lf[-1] == '\r' ? lf - 1 : lf;
+    const char *textEnd = lf == nullptr ? at + span : textEndOf(at, lf);
     const bool lineEnds = lf != nullptr || textEnd == end;
     const FoundPhrase found =
         findPhrase(dictionary, at, static_cast<std::size_t>(textEnd - at), lineEnds);
