@@ -357,16 +357,24 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
       // character begins is never a lead byte). Where it begins no key, the lookup there would
       // fail, so a run of such bytes is passed on without lookups, as far as the room and the
       // decided text go.
-      const std::size_t room = visitor.room();
-      const char *const limit = room < static_cast<std::size_t>(stop - input) ? input + room : stop;
-      const char *run = input;
-      while (run < limit && static_cast<unsigned char>(*run) < 0x80 &&
-             !reader.beginsKey(static_cast<unsigned char>(*run)))
-        ++run;
-      if (run != input) {
-        visitor.copy(input, static_cast<std::size_t>(run - input));
-        input = run;
-        continue;
+      // The first byte is tested before anything else: most characters of Japanese text are not
+      // ASCII, and pay only for that.
+      const auto isPassedAscii = [&reader](char byte) {
+        return static_cast<unsigned char>(byte) < 0x80 &&
+               !reader.beginsKey(static_cast<unsigned char>(byte));
+      };
+      if (isPassedAscii(*input)) {
+        const std::size_t room = visitor.room();
+        const char *const limit =
+            room < static_cast<std::size_t>(stop - input) ? input + room : stop;
+        const char *run = input;
+        while (run < limit && isPassedAscii(*run))
+          ++run;
+        if (run != input) {
+          visitor.copy(input, static_cast<std::size_t>(run - input));
+          input = run;
+          continue;
+        }
       }
     }
     Lookup found{};
@@ -408,17 +416,50 @@ public:
   bool copy(const char *from, std::size_t count) noexcept {
     if (count > room())
       return false;
-    std::copy_n(from, count, out_ + length_);
+    char *to = out_ + length_;
     length_ += count;
+    if (count > 32) {
+      std::copy_n(from, count, to);
+      return true;
+    }
+    // Replacements and short runs, in words: a call to memmove would cost more.
+    for (; count >= 8; count -= 8, from += 8, to += 8)
+      std::memcpy(to, from, 8);
+    if (count >= 4) {
+      std::memcpy(to, from, 4);
+      count -= 4;
+      from += 4;
+      to += 4;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+      to[i] = from[i];
     return true;
   }
-  // Byte by byte: most characters take this path, and a call to memmove for a few bytes would
-  // cost more than the copy.
+  // Most characters take this path, where a call to memmove for a few bytes would cost more than
+  // the copy.
   bool copyCharacter(const char *from, std::size_t width) noexcept {
     if (width > room())
       return false;
-    for (std::size_t i = 0; i < width; ++i)
-      out_[length_ + i] = from[i];
+    char *const to = out_ + length_;
+    // A copy of known size per width, a load and a store or two.
+    switch (width) {
+    case 1:
+      to[0] = from[0];
+      break;
+    case 2:
+      std::memcpy(to, from, 2);
+      break;
+    case 3:
+      std::memcpy(to, from, 2);
+      to[2] = from[2];
+      break;
+    case 4:
+      std::memcpy(to, from, 4);
+      break;
+    default:
+      std::copy_n(from, width, to);
+      break;
+    }
     length_ += width;
     return true;
   }

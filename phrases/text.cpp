@@ -1,10 +1,28 @@
 #include "text.h"
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
 namespace namari {
 namespace {
+
+/// The first LF in the \p size bytes at \p text, or null.
+const char *findLineFeed(const char *text, std::size_t size) noexcept {
+#if defined(__wasm__)
+  // wasi-libc's memchr reads 4 bytes a step; the module's 64-bit words halve the steps through
+  // long lines. A word holds an LF where some byte of word ^ 0x0A...0A is 0.
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  for (; size >= 8; text += 8, size -= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text, 8);
+    word ^= kOnes * '\n';
+    if (((word - kOnes) & ~word & kOnes * 0x80) != 0)
+      break;
+  }
+#endif
+  return static_cast<const char *>(std::memchr(text, '\n', size));
+}
 
 /// Where the text of the line from \p line ends, whose LF is at \p lf: before a CR directly ahead
 /// of the LF, which belongs to the line end. A CR before \p line is never looked at: a line is
@@ -21,8 +39,7 @@ TextConversion convertText(const Dictionary &dictionary, const char *text, std::
   const char *const end = text + size;
   std::size_t written = 0;
   const auto readUpTo = [text](const char *at) { return static_cast<std::size_t>(at - text); };
-  while (const auto *lf = static_cast<const char *>(
-             std::memchr(line, '\n', static_cast<std::size_t>(end - line)))) {
+  while (const char *lf = findLineFeed(line, static_cast<std::size_t>(end - line))) {
     // A line is converted in one piece up to its line end, so a CR before the LF is never taken
     // for text, wherever an earlier call stopped.
     const char *const textEnd = textEndOf(line, lf);
@@ -60,8 +77,7 @@ std::size_t convertWhole(const Dictionary &dictionary, const char *text, std::si
   const char *line = text + done.read;
   const char *const end = text + size;
   for (;;) {
-    const auto *lf =
-        static_cast<const char *>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+    const char *lf = findLineFeed(line, static_cast<std::size_t>(end - line));
     const char *const textEnd = lf == nullptr ? end : textEndOf(line, lf);
     const bool room = length < capacity;
     const std::size_t piece =
@@ -99,7 +115,7 @@ FoundPhrase findNextPhrase(const Dictionary &dictionary, const char *text, std::
   std::size_t window = std::max<std::size_t>(256, 2 * lookahead(dictionary));
   while (at < end) {
     const std::size_t span = std::min(window, static_cast<std::size_t>(end - at));
-    const auto *lf = static_cast<const char *>(std::memchr(at, '\n', span));
+    const char *lf = findLineFeed(at, span);
     const char *textEnd = lf == nullptr ? at + span : textEndOf(at, lf);
     const bool lineEnds = lf != nullptr || textEnd == end;
     const FoundPhrase found =

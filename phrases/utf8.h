@@ -10,6 +10,7 @@
 #include "character.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace namari {
@@ -74,6 +75,18 @@ constexpr Character utf8CharAt(const char *text, const char *end) noexcept {
   return {kPastUnicode + lead, 1};
 }
 
+namespace utf8_detail {
+
+/// utf8CharAt as one number, its value in the low 32 bits and its width above them. Where a
+/// struct comes back through memory, as in WebAssembly, a Character returned from a call would
+/// keep the character the converter reads in memory on every path that may call.
+inline std::uint64_t packedCharAt(const char *text, const char *end) noexcept {
+  const Character character = utf8CharAt(text, end);
+  return character.value | std::uint64_t{character.width} << 32;
+}
+
+} // namespace utf8_detail
+
 /// UTF-8 as an encoding of the converter: a line is the bytes up to a given end, and any byte,
 /// NUL included, may stand in it.
 struct Utf8 : TextOfLength {
@@ -107,7 +120,8 @@ struct Utf8 : TextOfLength {
     if (lead - 0xE1u < 0x0Fu && lead != 0xED && end - text >= 3 &&
         ((byteAt(text, 1) ^ 0x80u) | (byteAt(text, 2) ^ 0x80u)) < 0x40)
       return {(lead & 0x0Fu) << 12 | payload(byteAt(text, 1)) << 6 | payload(byteAt(text, 2)), 3};
-    return utf8CharAt(text, end);
+    const std::uint64_t packed = utf8_detail::packedCharAt(text, end);
+    return {static_cast<unsigned>(packed), static_cast<unsigned>(packed >> 32)};
   }
 
   /// A key's character, read without checks: keys are well-formed, hold no NUL and are
