@@ -4,6 +4,20 @@
 
 #include <cstddef>
 
+// NAMARI_HOT: the converter's inner loop and what it calls, inlined whatever the compiler's own
+// estimate of their size, so that a build for size (the WebAssembly module) keeps the loop free of
+// calls as a build for speed does. NAMARI_COLD: kept out of line.
+#if defined(__GNUC__) || defined(__clang__)
+#define NAMARI_HOT inline __attribute__((always_inline))
+#define NAMARI_COLD __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define NAMARI_HOT __forceinline
+#define NAMARI_COLD __declspec(noinline)
+#else
+#define NAMARI_HOT inline
+#define NAMARI_COLD
+#endif
+
 namespace namari {
 
 /// A character's value and its width in bytes. Values are compared as unsigned numbers, and their
@@ -22,7 +36,9 @@ struct TextOfLength {
 
   /// Whether a lookup begins at \p text: anywhere before \p stop, which is the end of the line or,
   /// when only the start of a line is at hand, the last place whose lookup it decides.
-  static bool continues(const char *text, const char *stop) noexcept { return text < stop; }
+  NAMARI_HOT static bool continues(const char *text, const char *stop) noexcept {
+    return text < stop;
+  }
   static std::size_t restLength(const char *text, const char *end) noexcept {
     return static_cast<std::size_t>(end - text);
   }
@@ -30,7 +46,7 @@ struct TextOfLength {
   static bool holds(const char *text, const char *end, std::size_t size) noexcept {
     return size <= static_cast<std::size_t>(end - text);
   }
-  static std::size_t noMatchWidth(const char * /*text*/, Character first) noexcept {
+  NAMARI_HOT static std::size_t noMatchWidth(const char * /*text*/, Character first) noexcept {
     return first.width;
   }
 };

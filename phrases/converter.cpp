@@ -113,7 +113,8 @@ struct Utf8Index {
   std::array<std::uint8_t, kBlockCount> rowOf{}; // row of each block; 0 when no key begins there
   std::array<std::array<std::uint8_t, kBlockSize>, kUtf8KeyBlocks + 1> start{};
   std::array<std::uint8_t, kUtf8TableSize + 1> runEnd{}; // the end of the run that starts here
-  std::array<std::array<std::uint32_t, kUtf8KeyColumns>, kUtf8TableSize> keyChars{};
+  // Every character of a built-in key lies below U+10000 (asserted below).
+  std::array<std::array<std::uint16_t, kUtf8KeyColumns>, kUtf8TableSize> keyChars{};
 };
 
 static_assert(kUtf8TableSize < std::numeric_limits<std::uint8_t>::max() &&
@@ -144,7 +145,7 @@ constexpr Utf8Index kUtf8Index = [] {
     const std::string_view key = kUtf8PhraseTable[i].key;
     for (std::size_t offset = 0; offset < key.size();) {
       const Character character = Utf8::keyCharAt(key, offset);
-      index.keyChars[i][offset] = character.value;
+      index.keyChars[i][offset] = static_cast<std::uint16_t>(character.value);
       offset += character.width;
     }
   }
@@ -160,6 +161,21 @@ static_assert(
     }(),
     "a key begins past U+FFFF, where the first-character index does not reach");
 
+static_assert(
+    [] {
+      for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i) {
+        const std::string_view key = kUtf8PhraseTable[i].key;
+        for (std::size_t offset = 0; offset < key.size();) {
+          const Character character = Utf8::keyCharAt(key, offset);
+          if (character.value >= kIndexedCodePoints)
+            return false;
+          offset += character.width;
+        }
+      }
+      return true;
+    }(),
+    "a key holds a character past U+FFFF, which its 16-bit key characters cannot");
+
 struct Utf8BuiltInReader {
   static constexpr bool kExactFirstRange = true;
   // No key begins with an ASCII character, so a run of them is copied as it is, in one go.
@@ -171,14 +187,14 @@ struct Utf8BuiltInReader {
   }();
   static constexpr bool beginsKey(unsigned char /*ascii*/) noexcept { return false; }
 
-  static const PhraseEntry &entry(std::size_t position) noexcept {
+  NAMARI_HOT static const PhraseEntry &entry(std::size_t position) noexcept {
     return kUtf8PhraseTable[position];
   }
-  static unsigned keyChar(std::size_t position, std::size_t offset) noexcept {
+  NAMARI_HOT static unsigned keyChar(std::size_t position, std::size_t offset) noexcept {
     return kUtf8Index.keyChars[position][offset];
   }
   /// The run of positions whose keys begin with \p value: its start, and its end.
-  static std::pair<std::size_t, std::size_t> firstRange(unsigned value) noexcept {
+  NAMARI_HOT static std::pair<std::size_t, std::size_t> firstRange(unsigned value) noexcept {
     const std::size_t start =
         value < kIndexedCodePoints
             ? kUtf8Index.start[kUtf8Index.rowOf[value / kBlockSize]][value % kBlockSize]
@@ -217,19 +233,9 @@ template <typename Encoding> struct IndexReader {
   }
 };
 
-// The matcher's hot path: inlined into each walk that converts, whatever the compiler's own
-// estimate of its size, so that each kind of dictionary gets a walk of its own with the reads of
-// its reader folded in. The walks that only look for phrases or measure call one copy out of line.
-#if defined(__GNUC__) || defined(__clang__)
-#define NAMARI_HOT inline __attribute__((always_inline))
-#define NAMARI_COLD __attribute__((noinline))
-#elif defined(_MSC_VER)
-#define NAMARI_HOT __forceinline
-#define NAMARI_COLD __declspec(noinline)
-#else
-#define NAMARI_HOT inline
-#define NAMARI_COLD
-#endif
+// The matcher's hot path (NAMARI_HOT) is inlined into each walk that converts, so that each kind
+// of dictionary gets a walk of its own with the reads of its reader folded in. The walks that only
+// look for phrases or measure call one copy out of line.
 
 // Narrows [start, end), whose keys agree with the input up to \p depth, to the keys whose character
 // there is \p value. False when none is left.
@@ -338,6 +344,12 @@ NAMARI_COLD Lookup lookupOutOfLine(const char *input, const char *lineEnd,
   return lookup<Encoding>(input, lineEnd, reader);
 }
 
+// Whether \p byte is an ASCII character that begins no key of \p reader's.
+template <typename Reader> NAMARI_HOT bool passesAsAscii(const Reader &reader, char byte) noexcept {
+  return static_cast<unsigned char>(byte) < 0x80 &&
+         !reader.beginsKey(static_cast<unsigned char>(byte));
+}
+
 // Walks a line from \p line on, making a lookup at each position where
 // Encoding::continues(position, \p stop), in a line that ends at \p lineEnd (Shift_JIS: at its
 // terminator, and both pointers go unread), and tells \p visitor what the conversion does there:
@@ -359,16 +371,12 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
       // decided text go.
       // The first byte is tested before anything else: most characters of Japanese text are not
       // ASCII, and pay only for that.
-      const auto isPassedAscii = [&reader](char byte) {
-        return static_cast<unsigned char>(byte) < 0x80 &&
-               !reader.beginsKey(static_cast<unsigned char>(byte));
-      };
-      if (isPassedAscii(*input)) {
+      if (passesAsAscii(reader, *input)) {
         const std::size_t room = visitor.room();
         const char *const limit =
             room < static_cast<std::size_t>(stop - input) ? input + room : stop;
         const char *run = input;
-        while (run < limit && isPassedAscii(*run))
+        while (run < limit && passesAsAscii(reader, *run))
           ++run;
         if (run != input) {
           visitor.copy(input, static_cast<std::size_t>(run - input));
@@ -403,6 +411,25 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
   return input;
 }
 
+// Copies \p count bytes from \p from to \p to: replacements and short runs in words, for which a
+// call to memmove would cost more than the copy. One copy out of line serves every walk.
+NAMARI_COLD void copyBytes(const char *from, std::size_t count, char *to) noexcept {
+  if (count > 32) {
+    std::copy_n(from, count, to);
+    return;
+  }
+  for (; count >= 8; count -= 8, from += 8, to += 8)
+    std::memcpy(to, from, 8);
+  if (count >= 4) {
+    std::memcpy(to, from, 4);
+    count -= 4;
+    from += 4;
+    to += 4;
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    to[i] = from[i];
+}
+
 // Writes the conversion into out[0, room).
 class Writer {
 public:
@@ -410,34 +437,19 @@ public:
 
   Writer(char *out, std::size_t room) noexcept : out_(out), room_(room) {}
 
-  [[nodiscard]] std::size_t room() const noexcept { return room_ - length_; }
+  [[nodiscard]] NAMARI_HOT std::size_t room() const noexcept { return room_ - length_; }
   [[nodiscard]] std::size_t length() const noexcept { return length_; }
 
-  bool copy(const char *from, std::size_t count) noexcept {
+  NAMARI_HOT bool copy(const char *from, std::size_t count) noexcept {
     if (count > room())
       return false;
-    char *to = out_ + length_;
+    copyBytes(from, count, out_ + length_);
     length_ += count;
-    if (count > 32) {
-      std::copy_n(from, count, to);
-      return true;
-    }
-    // Replacements and short runs, in words: a call to memmove would cost more.
-    for (; count >= 8; count -= 8, from += 8, to += 8)
-      std::memcpy(to, from, 8);
-    if (count >= 4) {
-      std::memcpy(to, from, 4);
-      count -= 4;
-      from += 4;
-      to += 4;
-    }
-    for (std::size_t i = 0; i < count; ++i)
-      to[i] = from[i];
     return true;
   }
   // Most characters take this path, where a call to memmove for a few bytes would cost more than
   // the copy.
-  bool copyCharacter(const char *from, std::size_t width) noexcept {
+  NAMARI_HOT bool copyCharacter(const char *from, std::size_t width) noexcept {
     if (width > room())
       return false;
     char *const to = out_ + length_;
@@ -463,7 +475,7 @@ public:
     length_ += width;
     return true;
   }
-  bool replace(const PhraseEntry &entry) noexcept {
+  NAMARI_HOT bool replace(const PhraseEntry &entry) noexcept {
     return copy(entry.replacement.data(), entry.replacement.size());
   }
 

@@ -168,10 +168,15 @@ bool keyBefore(const Incoming &a, const Incoming &b, const KeyOf &keyOf) noexcep
   return order != 0 ? order < 0 : a.order < b.order;
 }
 
-template <typename Encoding, typename KeyOf>
-void sortIncoming(Incoming *begin, Incoming *end, const KeyOf &keyOf) noexcept {
-  const auto before = [&keyOf](const Incoming &a, const Incoming &b) {
-    return keyBefore<Encoding>(a, b, keyOf);
+// One sort serves both encodings, which the comparison tells apart: a sort made for each would
+// double the largest code in the library (it counts in the WebAssembly module's size), and the
+// branch costs nothing next to a comparison of keys.
+template <typename KeyOf>
+void sortIncoming(TextEncoding encoding, Incoming *begin, Incoming *end,
+                  const KeyOf &keyOf) noexcept {
+  const bool utf8 = encoding == TextEncoding::kUtf8;
+  const auto before = [utf8, &keyOf](const Incoming &a, const Incoming &b) {
+    return utf8 ? keyBefore<Utf8>(a, b, keyOf) : keyBefore<ShiftJis>(a, b, keyOf);
   };
   // Dictionaries are often written in order already, as a listing gives them: then no sort.
   if (std::is_sorted(begin, end, before))
@@ -202,10 +207,7 @@ bool Dictionary::build() const noexcept {
   for (std::size_t order = 0; order < total; ++order)
     incoming.push(
         {headOf(keyOf(static_cast<std::uint32_t>(order))), static_cast<std::uint32_t>(order)});
-  if (encoding_ == TextEncoding::kUtf8)
-    sortIncoming<Utf8>(incoming.begin(), incoming.end(), keyOf);
-  else
-    sortIncoming<ShiftJis>(incoming.begin(), incoming.end(), keyOf);
+  sortIncoming(encoding_, incoming.begin(), incoming.end(), keyOf);
 
   // Of the pairs with one phrase, now side by side in the order they came, the last one stays.
   if (!entries_.reserve(total + 1)) {

@@ -107,7 +107,7 @@ struct Utf8 : TextOfLength {
 
   // The converter's side.
 
-  static Character charAt(const char *text, const char *end) noexcept {
+  NAMARI_HOT static Character charAt(const char *text, const char *end) noexcept {
     using utf8_detail::byteAt;
     using utf8_detail::payload;
     if (text == end)
@@ -126,7 +126,7 @@ struct Utf8 : TextOfLength {
 
   /// A key's character, read without checks: keys are well-formed, hold no NUL and are
   /// 0x00-terminated, so the terminator reads as 0.
-  static unsigned keyChar(const char *key) noexcept {
+  NAMARI_HOT static unsigned keyChar(const char *key) noexcept {
     using utf8_detail::byteAt;
     using utf8_detail::payload;
     const unsigned lead = byteAt(key, 0);

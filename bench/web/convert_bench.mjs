@@ -159,7 +159,7 @@ for (const [name, run] of [['convert (WebAssembly)', wasm], ['trie of code point
   console.log(`| ${name} | ${run.best.toFixed(1)} | ${mbs(run.best)} | ${run.first.toFixed(1)} | ${(native / run.best).toFixed(2)} |`);
 }
 console.log('');
-console.log(`- convert vs namari-utf8: ${(native / wasm.best).toFixed(2)} of its speed (at least 0.33, aim 0.5)`);
-console.log(`- convert vs the faster plain JavaScript: ${(fasterJs / wasm.best).toFixed(2)}x (at least 2, aim 3)`);
+console.log(`- convert vs namari-utf8: ${(native / wasm.best).toFixed(2)} of its speed (at least 0.5)`);
+console.log(`- convert vs the faster plain JavaScript: ${(fasterJs / wasm.best).toFixed(2)}x (at least 3)`);
 console.log(`- a 100 KB text box (${box.length} units): convert ${boxConvert.best.toFixed(2)} ms,` +
   ` matches ${boxMatches.best.toFixed(2)} ms (${boxMatches.result.length} phrases)`);
