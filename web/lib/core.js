@@ -260,40 +260,59 @@ function convertBytesWith(pairs, input, encoding) {
   return bytes().slice(scratch + size, scratch + size + length);
 }
 
-function phrasesWith(pairs) {
+function phraseCountWith(pairs) {
+  // Counting makes the dictionary's index if it is not there yet.
+  const count = wasm.namari_phrase_count_with(pairs.utf8) >>> 0;
+  if (count === ERROR) throw noMemory(0);
+  return count;
+}
+
+/** The pairs [start, end) as slice() takes them: a few alone, or all, read once and kept. */
+function phrasesWith(pairs, start, end) {
   if (pairs.list === undefined) {
-    const count = wasm.namari_phrase_count_with(pairs.utf8) >>> 0;
-    if (count === ERROR) throw noMemory(0);
-    // Every string's bytes into one array and one decode for all: tens of thousands of pairs are
-    // read as fast as a few. The strings are whole UTF-8 characters, so each one's UTF-16 length
-    // is counted from its bytes.
-    const ranges = new Uint32Array(count * 4);
-    const phrase = words(slots, 4);
-    let total = 0;
-    for (let i = 0; i < count * 4; i += 4) {
-      if (wasm.namari_phrase_at_with(pairs.utf8, i >> 2, slots) !== 0) throw new Error('namari: the dictionary is unreadable');
-      // namari_phrase: from, from_length, to, to_length. The memory does not grow in between.
-      for (let j = 0; j < 4; ++j) ranges[i + j] = phrase[j];
-      total += ranges[i + 1] + ranges[i + 3];
-    }
-    const all = new Uint8Array(total);
-    const heapNow = bytes();
-    for (let i = 0, at = 0; i < ranges.length; i += 2) {
-      for (let from = ranges[i], end = from + ranges[i + 1]; from < end; ) all[at++] = heapNow[from++];
-    }
-    const text = decoder.decode(all);
-    const strings = new Array(count * 2);
-    for (let i = 0, at = 0, unit = 0; i < strings.length; ++i) {
-      let units = 0;
-      for (const end = at + ranges[i * 2 + 1]; at < end; ++at) units += ((all[at] & 0xc0) !== 0x80) + (all[at] >= 0xf0);
-      strings[i] = text.slice(unit, unit + units);
-      unit += units;
-    }
-    const list = new Array(count);
-    for (let i = 0; i < count; ++i) list[i] = [strings[2 * i], strings[2 * i + 1]];
-    pairs.list = list;
+    const count = phraseCountWith(pairs);
+    const at = (value, fallback) => {
+      const i = value === undefined ? fallback : Math.trunc(Number(value)) || 0;
+      return i < 0 ? Math.max(count + i, 0) : Math.min(i, count);
+    };
+    const from = at(start, 0);
+    const to = Math.max(from, at(end, count));
+    if (to - from < count) return readPairs(pairs, from, to);
+    pairs.list = readPairs(pairs, 0, count);
   }
-  return pairs.list.map(([from, to]) => [from, to]);
+  return pairs.list.slice(start, end).map(([from, to]) => [from, to]);
+}
+
+function readPairs(pairs, from, to) {
+  const count = to - from;
+  // Every string's bytes into one array and one decode for all: tens of thousands of pairs are
+  // read as fast as a few. The strings are whole UTF-8 characters, so each one's UTF-16 length
+  // is counted from its bytes.
+  const ranges = new Uint32Array(count * 4);
+  const phrase = words(slots, 4);
+  let total = 0;
+  for (let i = 0; i < count * 4; i += 4) {
+    if (wasm.namari_phrase_at_with(pairs.utf8, from + (i >> 2), slots) !== 0) throw new Error('namari: the dictionary is unreadable');
+    // namari_phrase: from, from_length, to, to_length. The memory does not grow in between.
+    for (let j = 0; j < 4; ++j) ranges[i + j] = phrase[j];
+    total += ranges[i + 1] + ranges[i + 3];
+  }
+  const all = new Uint8Array(total);
+  const heapNow = bytes();
+  for (let i = 0, at = 0; i < ranges.length; i += 2) {
+    for (let from = ranges[i], end = from + ranges[i + 1]; from < end; ) all[at++] = heapNow[from++];
+  }
+  const text = decoder.decode(all);
+  const strings = new Array(count * 2);
+  for (let i = 0, at = 0, unit = 0; i < strings.length; ++i) {
+    let units = 0;
+    for (const end = at + ranges[i * 2 + 1]; at < end; ++at) units += ((all[at] & 0xc0) !== 0x80) + (all[at] >= 0xf0);
+    strings[i] = text.slice(unit, unit + units);
+    unit += units;
+  }
+  const list = new Array(count);
+  for (let i = 0; i < count; ++i) list[i] = [strings[2 * i], strings[2 * i + 1]];
+  return list;
 }
 
 // Code page 932 as TextDecoder reads it, turned round: each character's bytes, made once when a
@@ -553,8 +572,12 @@ export function convertBytes(input, encoding = 'utf-8') {
 }
 
 /** The dictionary: [phrase, dialect phrase] pairs, in code point order of the phrases. */
-export function phrases() {
-  return phrasesWith(builtin);
+export function phrases(start, end) {
+  return phrasesWith(builtin, start, end);
+}
+
+export function phraseCount() {
+  return phraseCountWith(builtin);
 }
 
 /**
@@ -693,8 +716,12 @@ export class Converter {
     return convertElementWith(converterPairs(this, 'convertElement'), root);
   }
 
-  phrases() {
-    return phrasesWith(converterPairs(this, 'phrases'));
+  phrases(start, end) {
+    return phrasesWith(converterPairs(this, 'phrases'), start, end);
+  }
+
+  phraseCount() {
+    return phraseCountWith(converterPairs(this, 'phraseCount'));
   }
 
   stream() {

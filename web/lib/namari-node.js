@@ -6,4 +6,4 @@ const { instance } = await WebAssembly.instantiate(await readFile(new URL('./nam
 // Buffer makes a string of UTF-16 bytes with a plain copy, TextDecoder far more slowly.
 start(instance, (buffer, start, units) => Buffer.from(buffer, start, 2 * units).toString('utf16le'));
 
-export { convert, convertBytes, convertElement, Converter, ConverterStream, DictionaryError, matches, phrases, version } from './core.js';
+export { convert, convertBytes, convertElement, Converter, ConverterStream, DictionaryError, matches, phraseCount, phrases, version } from './core.js';

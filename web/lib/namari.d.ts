@@ -67,8 +67,15 @@ export interface ConvertedElement {
  */
 export declare function convertElement(root: Element | Document | DocumentFragment): ConvertedElement;
 
-/** The dictionary: [phrase, dialect phrase] pairs, in code point order of the phrases. */
-export declare function phrases(): Array<[string, string]>;
+/**
+ * The dictionary: [phrase, dialect phrase] pairs, in code point order of the phrases; with `start`
+ * and `end`, only those from `start` up to `end`, as `Array.prototype.slice` takes them, which a
+ * large dictionary reads far faster than the whole.
+ */
+export declare function phrases(start?: number, end?: number): Array<[string, string]>;
+
+/** How many pairs {@link phrases} gives. */
+export declare function phraseCount(): number;
 
 /** A `[phrase, replacement]` pair of a dictionary. */
 export type Pair = readonly [phrase: string, replacement: string];
@@ -118,8 +125,14 @@ export declare class Converter {
   convertBytes(bytes: Uint8Array, encoding?: Encoding | (string & {})): Uint8Array;
   /** {@link convertElement} with this converter's pairs. */
   convertElement(root: Element | Document | DocumentFragment): ConvertedElement;
-  /** The pairs in use, built-in ones included unless left out, in code point order of the phrases. */
-  phrases(): Array<[string, string]>;
+  /**
+   * The pairs in use, built-in ones included unless left out, in code point order of the phrases;
+   * with `start` and `end`, only those from `start` up to `end`, as {@link phrases} takes them.
+   * @throws {RangeError} when the module's memory cannot hold the dictionary's index
+   */
+  phrases(start?: number, end?: number): Array<[string, string]>;
+  /** How many pairs {@link Converter.phrases} gives. */
+  phraseCount(): number;
   /** A {@link ConverterStream} with this converter's pairs. */
   stream(): ConverterStream;
   /**

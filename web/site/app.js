@@ -1,4 +1,4 @@
-import { Converter, DictionaryError, phrases, version } from 'namari';
+import { Converter, DictionaryError, version } from 'namari';
 
 const $ = (id) => document.getElementById(id);
 const input = $('input');
@@ -324,7 +324,7 @@ function download(bytes, name, encoding) {
 // look through, few enough to lay out at once.
 const kListedPairs = 500;
 
-function fillRows(body, pairs, ownPhrases) {
+function fillRows(body, pairs, isOwn = () => false) {
   const fragment = document.createDocumentFragment();
   for (const [original, replacement] of pairs) {
     const row = document.createElement('tr');
@@ -334,7 +334,7 @@ function fillRows(body, pairs, ownPhrases) {
       row.append(cell);
     }
     // The mark is generated content, so that the cells hold the pair alone.
-    if (ownPhrases?.get(original) === replacement) row.cells[0].dataset.own = say('mine');
+    if (isOwn(original, replacement)) row.cells[0].dataset.own = say('mine');
     fragment.append(row);
   }
   body.replaceChildren(fragment);
@@ -342,9 +342,30 @@ function fillRows(body, pairs, ownPhrases) {
 
 function filterDictionary() {
   const query = search.value.trim();
-  const found = query === '' ? pairsInUse : pairsInUse.filter((pair) => pair.some((text) => text.includes(query)));
-  fillRows(phraseRows, found.slice(0, kListedPairs), ownPhrases);
-  dictionaryCount.textContent = say('shown', found.length, pairsInUse.length, Math.min(found.length, kListedPairs));
+  const total = converter.phraseCount();
+  // Without a search, only the pairs listed are read: tens of thousands would take a long task.
+  // A search reads them all, once for each dictionary.
+  let found;
+  let count = total;
+  if (query === '') {
+    found = converter.phrases(0, kListedPairs);
+  } else {
+    pairsInUse ??= converter.phrases();
+    found = pairsInUse.filter((pair) => pair.some((text) => text.includes(query)));
+    count = found.length;
+  }
+  fillRows(phraseRows, found.slice(0, kListedPairs), isOwnPair);
+  dictionaryCount.textContent = say('shown', count, total, Math.min(count, kListedPairs));
+}
+
+/**
+ * Whether a pair in use is one of the person's own: the converter of their pairs alone has its
+ * phrase as a whole key with this replacement, the one match in the phrase.
+ */
+function isOwnPair(original, replacement) {
+  if (mine === null) return false;
+  const found = mine.matches(original);
+  return found.length === 1 && found[0].length === original.length && found[0].replacement === replacement;
 }
 
 
@@ -352,9 +373,12 @@ function filterDictionary() {
 // The converter in use: the built-in pairs, the person's own, or both. A text with a wrong line
 // leaves the last good one in use and says what is wrong.
 let converter = new Converter();
-let pairsInUse = phrases();
-// The person's own pairs, phrase to replacement, to mark them in the list.
-let ownPhrases = new Map();
+// All the pairs in use, read when a search first needs them.
+let pairsInUse = null;
+// The person's own pairs alone, to count and mark them in the list (the converter in use when the
+// built-in pairs are off), and their number.
+let mine = null;
+let ownCount = 0;
 let ownError = null;
 let ownKept = true;
 // The dictionary file as opened: saved byte for byte until the text is edited.
@@ -649,24 +673,27 @@ function useDictionary() {
     showOwnState();
     return false;
   }
+  // The marks wait for the new pairs of one's own.
+  if (mine !== null && mine !== converter) mine.free();
+  mine = null;
   converter.free();
   converter = next;
+  pairsInUse = null;
   ownError = null;
   const update = ++updates;
   render();
-  let mine = null;
+  let nextMine = null;
   const steps = [
     () => {
       ownKept = keep(kStoredText, text) && keep(kStoredBuiltin, builtin ? '1' : '0');
-      pairsInUse = converter.phrases();
       filterDictionary();
     },
     () => {
-      mine = builtin ? new Converter({ dictionary: text, builtin: false }) : converter;
+      nextMine = builtin ? new Converter({ dictionary: text, builtin: false }) : converter;
     },
     () => {
-      ownPhrases = new Map(mine.phrases());
-      if (mine !== converter) mine.free();
+      mine = nextMine;
+      ownCount = mine.phraseCount();
       showOwnState();
       filterDictionary();
     },
@@ -676,7 +703,7 @@ function useDictionary() {
   } else {
     const runFrom = (i) => {
       if (update !== updates) {
-        if (mine !== null && mine !== converter) mine.free();
+        if (nextMine !== null && nextMine !== converter) nextMine.free();
         return;
       }
       steps[i]();
@@ -691,7 +718,7 @@ function useDictionary() {
 function showOwnState() {
   ownStatus.textContent = ownError
     ? say('wrongLine', ownError.line, ownError.reason)
-    : `${say('ownCount', ownPhrases.size)}${ownKept ? '' : ` ${say('notKept')}`}`;
+    : `${say('ownCount', ownCount)}${ownKept ? '' : ` ${say('notKept')}`}`;
   ownStatus.classList.toggle('error', ownError !== null);
   if (ownError && !ownLines) own.setAttribute('aria-invalid', 'true');
   else own.removeAttribute('aria-invalid');

@@ -5,7 +5,7 @@ import { spawnSync } from 'node:child_process';
 import { describe, it } from 'node:test';
 import { readFile } from 'node:fs/promises';
 import { fileURLToPath } from 'node:url';
-import { convert, convertBytes, matches, phrases, version } from 'namari';
+import { convert, convertBytes, matches, phraseCount, phrases, version } from 'namari';
 
 // [name, text, expected]
 const conversions = [
@@ -157,6 +157,8 @@ describe('the dictionary and the version', () => {
     for (const [from, to] of pairs) assert.equal(convert(from), to, from);
     pairs[0][1] = 'changed';
     assert.deepEqual(phrases()[0], ['あほ', 'ばかたれ']);
+    assert.equal(phraseCount(), 147);
+    assert.deepEqual(phrases(145), phrases().slice(145));
   });
 
   it('version is the library version', async () => {

@@ -75,6 +75,19 @@ describe('Converter', () => {
     assert.equal(pairs.get('です'), 'だす');
   });
 
+  it('gives a range of its pairs as slice() does, read before or after the whole list', () => {
+    const source = { dictionary: 'ん\t1\nあ\t2\nＡ\t5\n😀\t4\nか\t6', builtin: false };
+    const all = [['あ', '2'], ['か', '6'], ['ん', '1'], ['Ａ', '5'], ['😀', '4']];
+    const ranges = [[], [1], [1, 3], [-2], [-3, -1], [3, 1], [0, 99], [-99, 2], [NaN, '2'], [2, Infinity], [1.7, 3.2]];
+    for (const [name, read] of [['alone', (converter) => converter], ['after the whole', (converter) => (converter.phrases(), converter)]]) {
+      const converter = read(new Converter(source));
+      assert.equal(converter.phraseCount(), 5, name);
+      for (const range of ranges) assert.deepEqual(converter.phrases(...range), all.slice(...range), `${name} ${range}`);
+    }
+    assert.equal(new Converter({ dictionary: 'です\tだす\nテスト\tてすと' }).phraseCount(), 148);
+    assert.equal(new Converter({ builtin: false }).phraseCount(), 0);
+  });
+
   it('finds matches of its own phrases in UTF-16 units, replacements of any length', () => {
     const long = 'あ'.repeat(3000);
     const converter = new Converter({ dictionary: `😀\tsmile\nx\t${long}`, builtin: false });
@@ -195,6 +208,7 @@ describe('free', () => {
       () => converter.matches('です'),
       () => converter.convertBytes(encoder.encode('です')),
       () => converter.phrases(),
+      () => converter.phraseCount(),
       () => converter.stream(),
       () => converter.unencodable('shift_jis'),
       () => new ConverterStream(converter),
