@@ -435,16 +435,21 @@ class Writer {
 public:
   static constexpr bool kConverts = true;
 
-  Writer(char *out, std::size_t room) noexcept : out_(out), room_(room) {}
+  // Two pointers, the fewest values to carry through the walk.
+  Writer(char *out, std::size_t room) noexcept : out_(out), next_(out), end_(out + room) {}
 
-  [[nodiscard]] NAMARI_HOT std::size_t room() const noexcept { return room_ - length_; }
-  [[nodiscard]] std::size_t length() const noexcept { return length_; }
+  [[nodiscard]] NAMARI_HOT std::size_t room() const noexcept {
+    return static_cast<std::size_t>(end_ - next_);
+  }
+  [[nodiscard]] std::size_t length() const noexcept {
+    return static_cast<std::size_t>(next_ - out_);
+  }
 
   NAMARI_HOT bool copy(const char *from, std::size_t count) noexcept {
     if (count > room())
       return false;
-    copyBytes(from, count, out_ + length_);
-    length_ += count;
+    copyBytes(from, count, next_);
+    next_ += count;
     return true;
   }
   // Most characters take this path, where a call to memmove for a few bytes would cost more than
@@ -452,7 +457,7 @@ public:
   NAMARI_HOT bool copyCharacter(const char *from, std::size_t width) noexcept {
     if (width > room())
       return false;
-    char *const to = out_ + length_;
+    char *const to = next_;
     // A copy of known size per width, a load and a store or two.
     switch (width) {
     case 1:
@@ -472,7 +477,7 @@ public:
       std::copy_n(from, width, to);
       break;
     }
-    length_ += width;
+    next_ += width;
     return true;
   }
   NAMARI_HOT bool replace(const PhraseEntry &entry) noexcept {
@@ -481,8 +486,8 @@ public:
 
 private:
   char *out_;
-  std::size_t room_;
-  std::size_t length_ = 0;
+  char *next_;
+  char *end_;
 };
 
 // Looks for the first replacement, writing nothing.
