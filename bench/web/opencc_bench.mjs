@@ -101,6 +101,14 @@ const makeNamari = measure(() => {
   made.push(converter);
   return converter;
 });
+// Ready to convert: the library makes a dictionary's index on its first use, which phraseCount()
+// asks for without converting anything.
+const makeNamariIndexed = measure(() => {
+  const converter = new Converter({ dictionary, builtin: false });
+  converter.phraseCount();
+  made.push(converter);
+  return converter;
+});
 const makeNamariPairs = measure(() => {
   const converter = new Converter({ dictionary: pairs, builtin: false });
   made.push(converter);
@@ -135,8 +143,9 @@ const row = (name, ours, theirs) =>
   console.log(`| ${name} | ${ours.toFixed(1)} ms | ${theirs.toFixed(1)} ms | ${(theirs / ours).toFixed(1)} |`);
 row('make the converter from the dictionary text', makeNamari.best, makeOpencc.best);
 row('make the converter from the pairs', makeNamariPairs.best, makeOpencc.best);
-row('first convert (namari builds its index)', firstNamari.ms, convertOpencc.first);
+row('make it from the text and build its index', makeNamariIndexed.best, makeOpencc.best);
+row('first convert (the engine\'s first tier; namari builds its index)', firstNamari.ms, convertOpencc.first);
 row('convert', convertNamari.best, convertOpencc.best);
 console.log('');
 console.log(`- convert: namari ${mbs(convertNamari.best)} MB/s, opencc-js ${mbs(convertOpencc.best)} MB/s`);
-console.log(`- making the converter: namari ${((makeNamari.best + firstNamari.ms - convertNamari.best) / makeOpencc.best).toFixed(2)} of opencc-js's time, its index included`);
+console.log(`- making the converter: namari ${(makeNamariIndexed.best / makeOpencc.best).toFixed(2)} of opencc-js's time, its index included`);
