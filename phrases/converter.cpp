@@ -368,9 +368,8 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
       // Each ASCII byte is a character of its own (in code page 932 too: a byte below 0x80 where a
       // character begins is never a lead byte). Where it begins no key, the lookup there would
       // fail, so a run of such bytes is passed on without lookups, as far as the room and the
-      // decided text go.
-      // The first byte is tested before anything else: most characters of Japanese text are not
-      // ASCII, and pay only for that.
+      // decided text go. The first byte is tested before anything else: most characters of
+      // Japanese text are not ASCII, and pay only for that.
       if (passesAsAscii(reader, *input)) {
         const std::size_t room = visitor.room();
         const char *const limit =

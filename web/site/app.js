@@ -364,6 +364,8 @@ function filterDictionary() {
  */
 function isOwnPair(original, replacement) {
   if (mine === null) return false;
+  // Without the built-in pairs, every pair in use is one's own.
+  if (mine === converter) return true;
   const found = mine.matches(original);
   return found.length === 1 && found[0].length === original.length && found[0].replacement === replacement;
 }
