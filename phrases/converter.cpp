@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace namari {
@@ -86,9 +87,8 @@ struct BuiltInScan {
 // the start, a third the end of the run, in place of the walk and the narrowing at depth 0.
 //
 // Key characters: each key's character values by byte offset, so that narrowing reads a value
-// instead of decoding it.
+// instead of decoding it (except in a build for size, where this walk carries little).
 constexpr std::size_t kUtf8TableSize = std::size(kUtf8PhraseTable);
-constexpr std::size_t kUtf8KeyColumns = maxKeyLength(kUtf8PhraseTable) + 1;
 constexpr unsigned kIndexedCodePoints = 0x10000;
 constexpr unsigned kBlockSize = 256;
 constexpr unsigned kBlockCount = kIndexedCodePoints / kBlockSize;
@@ -113,8 +113,6 @@ struct Utf8Index {
   std::array<std::uint8_t, kBlockCount> rowOf{}; // row of each block; 0 when no key begins there
   std::array<std::array<std::uint8_t, kBlockSize>, kUtf8KeyBlocks + 1> start{};
   std::array<std::uint8_t, kUtf8TableSize + 1> runEnd{}; // the end of the run that starts here
-  // Every character of a built-in key lies below U+10000 (asserted below).
-  std::array<std::array<std::uint16_t, kUtf8KeyColumns>, kUtf8TableSize> keyChars{};
 };
 
 static_assert(kUtf8TableSize < std::numeric_limits<std::uint8_t>::max() &&
@@ -141,16 +139,27 @@ constexpr Utf8Index kUtf8Index = [] {
   }
   index.runEnd[terminator] = static_cast<std::uint8_t>(terminator);
   index.runEnd[kUtf8TableSize] = static_cast<std::uint8_t>(kUtf8TableSize);
+  return index;
+}();
+
+#ifndef NAMARI_SIZE_FIRST
+// Every character of a built-in key lies below U+10000 (asserted below).
+constexpr std::size_t kUtf8KeyColumns = maxKeyLength(kUtf8PhraseTable) + 1;
+using Utf8KeyChars = std::array<std::array<std::uint16_t, kUtf8KeyColumns>, kUtf8TableSize>;
+
+constexpr Utf8KeyChars kUtf8KeyChars = [] {
+  Utf8KeyChars keyChars{};
   for (std::size_t i = 0; i < kUtf8TableSize; ++i) {
     const std::string_view key = kUtf8PhraseTable[i].key;
     for (std::size_t offset = 0; offset < key.size();) {
       const Character character = Utf8::keyCharAt(key, offset);
-      index.keyChars[i][offset] = static_cast<std::uint16_t>(character.value);
+      keyChars[i][offset] = static_cast<std::uint16_t>(character.value);
       offset += character.width;
     }
   }
-  return index;
+  return keyChars;
 }();
+#endif
 
 static_assert(
     [] {
@@ -191,7 +200,12 @@ struct Utf8BuiltInReader {
     return kUtf8PhraseTable[position];
   }
   NAMARI_HOT static unsigned keyChar(std::size_t position, std::size_t offset) noexcept {
-    return kUtf8Index.keyChars[position][offset];
+#ifdef NAMARI_SIZE_FIRST
+    // Where this walk carries little text: decoded from the key, without the table.
+    return Utf8::keyChar(kUtf8PhraseTable[position].key.data() + offset);
+#else
+    return kUtf8KeyChars[position][offset];
+#endif
   }
   /// The run of positions whose keys begin with \p value: its start, and its end.
   NAMARI_HOT static std::pair<std::size_t, std::size_t> firstRange(unsigned value) noexcept {
@@ -200,6 +214,36 @@ struct Utf8BuiltInReader {
             ? kUtf8Index.start[kUtf8Index.rowOf[value / kBlockSize]][value % kBlockSize]
             : kUtf8TableSize;
     return {start, kUtf8Index.runEnd[start]};
+  }
+};
+
+// kUtf16PhraseTable, read through kUtf8PhraseTable's first-character index: the two tables hold
+// the same keys at the same positions. A key's characters are its units.
+struct Utf16BuiltInReader {
+  static constexpr bool kExactFirstRange = true;
+  // An ASCII character is a unit of two bytes, not the byte that an ASCII run is made of; a lookup
+  // for it ends at the first-character index.
+  static constexpr bool kCopiesAsciiRuns = false;
+  static constexpr bool beginsKey(unsigned char /*ascii*/) noexcept { return false; }
+
+  /// The entry at \p position, its strings seen as bytes.
+  NAMARI_HOT static PhraseEntry entry(std::size_t position) noexcept {
+    const Utf16PackedTable::Entry entry = kUtf16PackedTable.entries[position];
+    const char16_t *const key = &kUtf16PackedTable.units[entry.at];
+    return {asBytes(key, entry.keyUnits),
+            asBytes(key + entry.keyUnits + 1, entry.replacementUnits)};
+  }
+  /// The unit at byte offset \p offset of a key, its terminator included.
+  NAMARI_HOT static unsigned keyChar(std::size_t position, std::size_t offset) noexcept {
+    return kUtf16PackedTable.units[kUtf16PackedTable.entries[position].at + offset / 2];
+  }
+  NAMARI_HOT static std::pair<std::size_t, std::size_t> firstRange(unsigned value) noexcept {
+    return Utf8BuiltInReader::firstRange(value);
+  }
+
+private:
+  NAMARI_HOT static std::string_view asBytes(const char16_t *text, std::size_t units) noexcept {
+    return {reinterpret_cast<const char *>(text), units * sizeof(char16_t)};
   }
 };
 
@@ -236,6 +280,17 @@ template <typename Encoding> struct IndexReader {
 // The matcher's hot path (NAMARI_HOT) is inlined into each walk that converts, so that each kind
 // of dictionary gets a walk of its own with the reads of its reader folded in. The walks that only
 // look for phrases or measure call one copy out of line.
+//
+// A build for size (NAMARI_SIZE_FIRST, the WebAssembly module) inlines it only into the walks that
+// carry most of its text: UTF-16 with the built-in pairs, and UTF-8 with a dictionary made at run
+// time. The other converting walks call the copy out of line too.
+template <typename Reader>
+constexpr bool kInlinesLookups =
+#ifdef NAMARI_SIZE_FIRST
+    std::is_same_v<Reader, Utf16BuiltInReader> || std::is_same_v<Reader, IndexReader<Utf8>>;
+#else
+    true;
+#endif
 
 // Narrows [start, end), whose keys agree with the input up to \p depth, to the keys whose character
 // there is \p value. False when none is left.
@@ -385,7 +440,7 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
       }
     }
     Lookup found{};
-    if constexpr (Visitor::kConverts)
+    if constexpr (Visitor::kConverts && kInlinesLookups<Reader>)
       found = lookup<Encoding>(input, lineEnd, reader);
     else
       found = lookupOutOfLine<Encoding>(input, lineEnd, reader);
@@ -606,6 +661,16 @@ Utf8Conversion convertUtf8(const char *text, std::size_t size, bool lineEnds, ch
   const Progress progress =
       convertTerminated<Utf8>(text, end, text + decided, out, capacity, Utf8BuiltInReader{});
   return {static_cast<std::size_t>(progress.input - text), progress.length};
+}
+
+Utf16Conversion convertUtf16(const char16_t *text, std::size_t units, char16_t *out,
+                             std::size_t room) noexcept {
+  const char *const bytes = reinterpret_cast<const char *>(text);
+  const char *const end = bytes + units * sizeof(char16_t);
+  const Progress progress = convertWith<Utf16>(bytes, end, end, reinterpret_cast<char *>(out),
+                                               room * sizeof(char16_t), Utf16BuiltInReader{});
+  return {static_cast<std::size_t>(progress.input - bytes) / sizeof(char16_t),
+          progress.length / sizeof(char16_t)};
 }
 
 namespace {

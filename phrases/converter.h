@@ -5,6 +5,7 @@
 #include "dictionary.h"
 #include "phrase_entry.h"
 #include "phrase_table.h"
+#include "utf16.h"
 #include "utf8.h"
 #include "utf8_phrase_table.h"
 
@@ -71,6 +72,21 @@ Utf8Conversion convertUtf8(const char *text, std::size_t size, bool lineEnds, ch
 constexpr std::size_t maxUtf8ConvertedSize(std::size_t length) noexcept {
   return maxConvertedLength(length, kUtf8PhraseTableGrowth) + 1;
 }
+
+/// How far a conversion of UTF-16 text got, in units.
+struct Utf16Conversion {
+  std::size_t read;
+  std::size_t written;
+};
+
+/// Converts the whole UTF-16 text of \p units units at \p text with the built-in pairs
+/// (kUtf16PhraseTable) into the \p room units at \p out, without a terminator. The conversion is
+/// that of the same text in UTF-8 by convertPiece, unit for unit, where a lone surrogate stands
+/// as the three bytes UTF-8 would give it: a line end, a lone surrogate or any other unit no key
+/// holds stops a phrase. With less room than the conversion needs it stops before the first
+/// replacement or unit that does not fit, having read only what it wrote.
+Utf16Conversion convertUtf16(const char16_t *text, std::size_t units, char16_t *out,
+                             std::size_t room) noexcept;
 
 // The library's side: text of either encoding, of a given length, into room without a terminator,
 // with the built-in pairs or a dictionary made at run time (dictionary.h).

@@ -11,6 +11,7 @@
 #include "sjis.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -98,6 +99,24 @@ template <typename Encoding = ShiftJis>
 constexpr bool isValidDictionary(std::span<const PhraseEntry> table) noexcept {
   return endsWithTerminator(table) && table.size() - 1 <= kLookupLimit &&
          keysInOrder<Encoding>(table) && stringsAreWholeCharacters<Encoding>(table);
+}
+
+/// \p entries in key order, followed by \p terminator: sorted by an insertion sort, which is
+/// stable, so that entries with equal keys keep their order, and with it which one the converter
+/// takes. \p after(a, b) tells whether a's key comes after b's.
+template <typename Entry, std::size_t kCount, typename After>
+constexpr std::array<Entry, kCount + 1> sortedWithTerminator(const Entry (&entries)[kCount],
+                                                             After after, Entry terminator) {
+  std::array<Entry, kCount + 1> table{};
+  std::size_t count = 0;
+  for (const Entry &entry : entries) {
+    std::size_t at = count++;
+    for (; at > 0 && after(table[at - 1], entry); --at)
+      table[at] = table[at - 1];
+    table[at] = entry;
+  }
+  table[count] = terminator;
+  return table;
 }
 
 /// The longest key, in bytes.

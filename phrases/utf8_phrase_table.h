@@ -25,24 +25,13 @@ inline constexpr PhraseEntry kTextColumns[] = {
 #undef NAMARI_PHRASE
 };
 
-// The text columns sorted into key order, then the terminator entry. An insertion sort, which is
-// stable: entries with equal keys keep their order, and with it which one the converter takes.
-constexpr auto inKeyOrder() {
-  std::array<PhraseEntry, std::size(kTextColumns) + 1> table{};
-  std::size_t count = 0;
-  for (const PhraseEntry &entry : kTextColumns) {
-    std::size_t at = count++;
-    for (; at > 0 && compareKeys<Utf8>(table[at - 1].key, entry.key) > 0; --at)
-      table[at] = table[at - 1];
-    table[at] = entry;
-  }
-  table[count] = {"", ""}; // terminator entry
-  return table;
-}
-
 } // namespace utf8_table_detail
 
-inline constexpr auto kUtf8PhraseTable = utf8_table_detail::inKeyOrder();
+// The text columns sorted into key order, then the terminator entry.
+inline constexpr auto kUtf8PhraseTable = sortedWithTerminator(
+    utf8_table_detail::kTextColumns,
+    [](const PhraseEntry &a, const PhraseEntry &b) { return compareKeys<Utf8>(a.key, b.key) > 0; },
+    PhraseEntry{"", ""});
 
 // The text columns are UTF-8 only if the compiler takes the source as UTF-8 and keeps it so in
 // narrow string literals (GCC's and Clang's default, MSVC's /utf-8).

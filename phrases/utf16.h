@@ -1,0 +1,142 @@
+// UTF-16 text as the converter sees it, and kUtf16PhraseTable, the dictionary in force in UTF-16.
+//
+// This is the form of JavaScript's strings: the WebAssembly module converts them with the built-in
+// pairs without making UTF-8 of them and back. Text is a run of 16-bit units in the machine's own
+// byte order, and each unit is a character of its own. Every key lies below U+10000 and holds no
+// surrogate, so a surrogate, paired or alone, begins no phrase and breaks any phrase it stands
+// inside, as the character it is part of does in UTF-8. The conversion of a text is thus its
+// conversion in UTF-8, unit for unit.
+#ifndef NAMARI_PHRASES_UTF16_H
+#define NAMARI_PHRASES_UTF16_H
+
+#include "character.h"
+#include "phrase_entry.h"
+#include "utf8.h"
+#include "utf8_phrase_table.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string_view>
+
+namespace namari {
+
+/// UTF-16 as an encoding of the converter. Text is given as bytes, two per unit, so that the walk
+/// over it is the one that serves the other encodings.
+struct Utf16 : TextOfLength {
+  /// The unit at \p text, with \p end the end of the text; value 0 at the end. A unit 0 reads as
+  /// kPastUnicode, a value no key holds, as NUL does in UTF-8.
+  NAMARI_HOT static Character charAt(const char *text, const char *end) noexcept {
+    if (text == end)
+      return {0, 0};
+    char16_t unit = 0;
+    std::memcpy(&unit, text, sizeof unit);
+    return {unit == 0 ? kPastUnicode : unit, 2};
+  }
+};
+
+/// One phrase pair in UTF-16.
+struct Utf16Entry {
+  std::u16string_view key;
+  std::u16string_view replacement;
+};
+
+namespace utf16_table_detail {
+
+// The text columns of phrase_table.def, in the file's order: a narrow literal joined to u"" is
+// read as a UTF-16 one.
+inline constexpr Utf16Entry kTextColumns[] = {
+#define NAMARI_PHRASE(keyText, replacementText, key, replacement)                                  \
+  {u"" keyText, u"" replacementText},
+#include "phrase_table.def"
+#undef NAMARI_PHRASE
+};
+
+// Whether \p utf16 holds the characters of \p utf8, each below U+10000 and no surrogate.
+constexpr bool sameText(std::u16string_view utf16, std::string_view utf8) {
+  std::size_t offset = 0;
+  for (const char16_t unit : utf16) {
+    const Character character = Utf8::keyCharAt(utf8, offset);
+    if (character.value != unit || (unit >= 0xD800 && unit < 0xE000))
+      return false;
+    offset += character.width;
+  }
+  return offset == utf8.size();
+}
+
+} // namespace utf16_table_detail
+
+// Into key order, then the terminator entry, by the same stable sort as kUtf8PhraseTable's. For
+// keys below U+10000 unit order is code point order, so the two tables stand in the same order
+// (asserted below), and kUtf8PhraseTable's index serves both.
+inline constexpr auto kUtf16PhraseTable = sortedWithTerminator(
+    utf16_table_detail::kTextColumns,
+    [](const Utf16Entry &a, const Utf16Entry &b) { return a.key > b.key; }, Utf16Entry{u"", u""});
+
+/// kUtf16PhraseTable as the converter reads it: the units of all keys and replacements in one
+/// array, each key followed by a 0 (its terminator, which the converter reads) and its
+/// replacement, and per entry where its key begins and how long both are, in units.
+struct Utf16PackedTable {
+  struct Entry {
+    std::uint16_t at;
+    std::uint8_t keyUnits;
+    std::uint8_t replacementUnits;
+  };
+
+  static constexpr std::size_t kUnits = [] {
+    std::size_t units = 0;
+    for (const Utf16Entry &entry : kUtf16PhraseTable)
+      units += entry.key.size() + 1 + entry.replacement.size();
+    return units;
+  }();
+
+  std::array<char16_t, kUnits> units{};
+  std::array<Entry, kUtf16PhraseTable.size()> entries{};
+};
+
+inline constexpr Utf16PackedTable kUtf16PackedTable = [] {
+  Utf16PackedTable table{};
+  std::size_t at = 0;
+  Utf16PackedTable::Entry *place = table.entries.data();
+  for (const Utf16Entry &entry : kUtf16PhraseTable) {
+    *place++ = {static_cast<std::uint16_t>(at), static_cast<std::uint8_t>(entry.key.size()),
+                static_cast<std::uint8_t>(entry.replacement.size())};
+    for (const char16_t unit : entry.key)
+      table.units[at++] = unit;
+    table.units[at++] = 0;
+    for (const char16_t unit : entry.replacement)
+      table.units[at++] = unit;
+  }
+  return table;
+}();
+
+static_assert(
+    Utf16PackedTable::kUnits <= 0xFFFF &&
+        [] {
+          for (const Utf16Entry &entry : kUtf16PhraseTable)
+            if (entry.key.size() > 0xFF || entry.replacement.size() > 0xFF)
+              return false;
+          return true;
+        }(),
+    "the packed table's offsets or lengths no longer fit; widen its entries");
+
+static_assert(
+    [] {
+      if (kUtf16PhraseTable.size() != kUtf8PhraseTable.size())
+        return false;
+      const PhraseEntry *utf8 = kUtf8PhraseTable.data();
+      for (const Utf16Entry &entry : kUtf16PhraseTable) {
+        if (!utf16_table_detail::sameText(entry.key, utf8->key) ||
+            !utf16_table_detail::sameText(entry.replacement, utf8->replacement))
+          return false;
+        ++utf8;
+      }
+      return true;
+    }(),
+    "kUtf16PhraseTable must hold kUtf8PhraseTable's pairs, position for position");
+
+} // namespace namari
+
+#endif // NAMARI_PHRASES_UTF16_H
