@@ -48,6 +48,12 @@ let utf16 = (buffer, start, units) => {
 const utf16Decoder = new TextDecoder('utf-16le', { ignoreBOM: true });
 let wellFormedUtf16 = (buffer, start, units) => utf16Decoder.decode(new Uint16Array(buffer, start, units));
 
+// Writes the UTF-16 units of text at `start` of the module's memory; an entry may offer a faster way.
+let writeUtf16 = (buffer, start, text) => {
+  const units = new Uint16Array(buffer, start, text.length);
+  for (let i = 0; i < units.length; ++i) units[i] = text.charCodeAt(i);
+};
+
 /**
  * A converter's dictionaries in the module, one per encoding (code page 932's made when first
  * needed), and what was read out of them. `owned` is false for the built-in pairs, never freed.
@@ -56,9 +62,10 @@ function pairsOf(utf8, cp932, withBuiltin, owned) {
   return { utf8, cp932, withBuiltin, owned, streams: new Set(), replacements: new Map(), list: undefined, unencodable: undefined, room: 0 };
 }
 
-/** Called once by the entry module with the instantiated module, and a faster utf16 if it has one. */
-export function start(instance, fasterUtf16) {
+/** Called once by the entry module with the instantiated module, and faster ways with UTF-16 if it has them. */
+export function start(instance, fasterUtf16, fasterWriteUtf16) {
   if (fasterUtf16) utf16 = wellFormedUtf16 = fasterUtf16;
+  if (fasterWriteUtf16) writeUtf16 = fasterWriteUtf16;
   wasm = instance.exports;
   memory = wasm.memory;
   heap = new Uint8Array(memory.buffer);
@@ -186,7 +193,18 @@ function convertScratch(dictionary, size, extra) {
 
 function convertWith(pairs, text) {
   checkString(text, 'convert');
-  if (text.length === 0) return '';
+  const units = text.length;
+  if (units === 0) return '';
+  if (pairs === builtin) {
+    // The built-in pairs convert the string's own units, with room for most conversions after them.
+    const room = roomFor(units);
+    reserve(2 * (units + room));
+    writeUtf16(memory.buffer, scratch, text);
+    const written = wasm.namari_web_convert_utf16(scratch, units, scratch + 2 * units, room) >>> 0;
+    if (written !== ERROR)
+      return (utf16 === wellFormedUtf16 || isWellFormed(text) ? wellFormedUtf16 : utf16)(memory.buffer, scratch + 2 * units, written);
+    // Grown by more than half: through UTF-8 below, which measures the room it needs.
+  }
   const wellFormed = isWellFormed(text);
   reserve(text.length * 3);
   const size = encode(text, scratch, wellFormed);

@@ -7,6 +7,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /// Where a search for phrases goes on: a byte of the UTF-8 text and the UTF-16 unit it stands at.
 typedef struct namari_web_position {
   size_t offset;
@@ -40,5 +44,14 @@ size_t namari_web_matches_with(const namari_dictionary *dictionary, const char *
 /// three bytes, to \p out as UTF-16, and returns the number of units written, at most \p size.
 /// A character cut off by the end of the text is left out.
 size_t namari_web_utf16(const char *text, size_t size, uint16_t *out);
+
+/// Converts the \p units UTF-16 units at \p text, a JavaScript string, with the built-in pairs
+/// into the \p room units at \p out, and returns the number of units written: the conversion of
+/// the string's UTF-8 form, given back in UTF-16. When the room runs out first, returns SIZE_MAX.
+size_t namari_web_convert_utf16(const uint16_t *text, size_t units, uint16_t *out, size_t room);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif // NAMARI_WEB_NAMARI_WEB_H
