@@ -1,10 +1,9 @@
 // convertUtf16, the conversion of JavaScript's strings, against the library's UTF-8 conversion of
 // the same text: worked examples, random texts whole, and every room too small for them.
 #include "converter.h"
-#include "dictionary.h"
 #include "random_test_support.h"
-#include "text.h"
 #include "utf16.h"
+#include "utf16_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,76 +16,6 @@ namespace namari {
 namespace {
 
 constexpr std::uint64_t kSeed = 0x7574662d3136; // fixed, so a failure can be replayed
-
-// The UTF-8 form of UTF-16 text as JavaScript's TextEncoder gives it, except that a lone surrogate
-// is the three bytes UTF-8 would give it, as the package writes it.
-std::string toUtf8(std::u16string_view text) {
-  std::string bytes;
-  const auto put = [&bytes](unsigned byte) { bytes += static_cast<char>(byte); };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned code = text[i];
-    if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] < 0xE000)
-      code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00u);
-    if (code < 0x80) {
-      put(code);
-    } else if (code < 0x800) {
-      put(0xC0 | code >> 6);
-      put(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      put(0xE0 | code >> 12);
-      put(0x80 | (code >> 6 & 0x3F));
-      put(0x80 | (code & 0x3F));
-    } else {
-      put(0xF0 | code >> 18);
-      put(0x80 | (code >> 12 & 0x3F));
-      put(0x80 | (code >> 6 & 0x3F));
-      put(0x80 | (code & 0x3F));
-    }
-  }
-  return bytes;
-}
-
-// The reverse of toUtf8, for text that toUtf8 made and what converting it gives.
-std::u16string toUtf16(std::string_view bytes) {
-  std::u16string text;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto byte = [&bytes, i](std::size_t offset) {
-      return static_cast<unsigned>(static_cast<unsigned char>(bytes[i + offset]));
-    };
-    const unsigned lead = byte(0);
-    unsigned code = lead;
-    if (lead >= 0xF0) {
-      code =
-          (lead & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
-      i += 4;
-    } else if (lead >= 0xE0) {
-      code = (lead & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-      i += 3;
-    } else if (lead >= 0xC0) {
-      code = (lead & 0x1F) << 6 | (byte(1) & 0x3F);
-      i += 2;
-    } else {
-      i += 1;
-    }
-    if (code >= 0x10000) {
-      text += static_cast<char16_t>(0xD7C0 + (code >> 10));
-      text += static_cast<char16_t>(0xDC00 | (code & 0x3FF));
-    } else {
-      text += static_cast<char16_t>(code);
-    }
-  }
-  return text;
-}
-
-// The library's conversion of the text's UTF-8 form, back in UTF-16.
-std::u16string expectedOf(std::u16string_view text) {
-  const std::string bytes = toUtf8(text);
-  const Dictionary builtin(TextEncoding::kUtf8, true);
-  std::string out(maxConvertedLength(bytes.size(), growth(builtin)), '\0');
-  out.resize(convertWhole(builtin, bytes.data(), bytes.size(), out.data(), out.size()));
-  return toUtf16(out);
-}
 
 std::string show(std::u16string_view text) {
   std::string shown;
@@ -116,7 +45,7 @@ testing::AssertionResult convertsInto(std::u16string_view text, std::size_t room
 }
 
 testing::AssertionResult convertsAsUtf8Does(std::u16string_view text) {
-  const std::u16string expected = expectedOf(text);
+  const std::u16string expected = utf8ConversionOf(text);
   std::u16string output;
   std::size_t read = 0;
   if (auto result = convertsInto(text, expected.size(), output, read); !result)
@@ -144,7 +73,7 @@ TEST(Utf16ConverterTest, WorkedExamples) {
       {"empty", u"", u""},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(expectedOf(c.text), c.expected) << c.name << " (the UTF-8 conversion)";
+    EXPECT_EQ(utf8ConversionOf(c.text), c.expected) << c.name << " (the UTF-8 conversion)";
     EXPECT_TRUE(convertsAsUtf8Does(c.text)) << c.name;
   }
 }
@@ -174,7 +103,7 @@ TEST(Utf16ConverterTest, RandomTextConvertsAsInUtf8) {
   for (int i = 0; i < 20000; ++i) {
     const std::u16string text = randomText(engine, below(engine, 30));
     ASSERT_TRUE(convertsAsUtf8Does(text));
-    replaced += expectedOf(text) != text;
+    replaced += utf8ConversionOf(text) != text;
   }
   EXPECT_GT(replaced, 10000u); // the texts must meet the phrases often
 }
@@ -185,12 +114,12 @@ TEST(Utf16ConverterTest, TooLittleRoomStopsBetweenPieces) {
   Engine engine(kSeed);
   for (int i = 0; i < 2000; ++i) {
     const std::u16string text = randomText(engine, below(engine, 12));
-    const std::u16string whole = expectedOf(text);
+    const std::u16string whole = utf8ConversionOf(text);
     for (std::size_t room = 0; room <= whole.size(); ++room) {
       std::u16string output;
       std::size_t read = 0;
       ASSERT_TRUE(convertsInto(text, room, output, read)) << show(text);
-      const std::u16string rest = expectedOf(std::u16string_view(text).substr(read));
+      const std::u16string rest = utf8ConversionOf(std::u16string_view(text).substr(read));
       ASSERT_EQ(show(output + rest), show(whole)) << "room " << room << ", read " << read;
       ASSERT_TRUE(room == whole.size() ? read == text.size() : read < text.size());
     }
