@@ -6,7 +6,10 @@
 #include "converter.h"
 #include "dictionary.h"
 #include "text.h"
+#include "utf8_line_material.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,27 +19,12 @@ namespace namari {
 // is the three bytes UTF-8 would give it, as the package writes it.
 inline std::string toUtf8(std::u16string_view text) {
   std::string bytes;
-  const auto put = [&bytes](unsigned byte) { bytes += static_cast<char>(byte); };
   for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned code = text[i];
+    std::uint32_t code = text[i];
     if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
         text[i + 1] < 0xE000)
       code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00u);
-    if (code < 0x80) {
-      put(code);
-    } else if (code < 0x800) {
-      put(0xC0 | code >> 6);
-      put(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      put(0xE0 | code >> 12);
-      put(0x80 | (code >> 6 & 0x3F));
-      put(0x80 | (code & 0x3F));
-    } else {
-      put(0xF0 | code >> 18);
-      put(0x80 | (code >> 12 & 0x3F));
-      put(0x80 | (code >> 6 & 0x3F));
-      put(0x80 | (code & 0x3F));
-    }
+    bytes += utf8Of(code);
   }
   return bytes;
 }

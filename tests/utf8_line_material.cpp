@@ -20,18 +20,6 @@ std::uint32_t pick(std::uint32_t &choice, std::uint32_t count) {
 
 char byte(unsigned value) { return static_cast<char>(value); }
 
-std::string utf8Of(std::uint32_t codePoint) {
-  if (codePoint < 0x80)
-    return {byte(codePoint)};
-  if (codePoint < 0x800)
-    return {byte(0xC0 | codePoint >> 6), byte(0x80 | (codePoint & 0x3F))};
-  if (codePoint < 0x10000)
-    return {byte(0xE0 | codePoint >> 12), byte(0x80 | (codePoint >> 6 & 0x3F)),
-            byte(0x80 | (codePoint & 0x3F))};
-  return {byte(0xF0 | codePoint >> 18), byte(0x80 | (codePoint >> 12 & 0x3F)),
-          byte(0x80 | (codePoint >> 6 & 0x3F)), byte(0x80 | (codePoint & 0x3F))};
-}
-
 // A code point from \p low to \p high.
 std::string utf8Between(std::uint32_t &choice, std::uint32_t low, std::uint32_t high) {
   return utf8Of(low + pick(choice, high - low + 1));
@@ -91,6 +79,18 @@ std::string illFormed(std::uint32_t choice) {
 }
 
 } // namespace
+
+std::string utf8Of(std::uint32_t codePoint) {
+  if (codePoint < 0x80)
+    return {byte(codePoint)};
+  if (codePoint < 0x800)
+    return {byte(0xC0 | codePoint >> 6), byte(0x80 | (codePoint & 0x3F))};
+  if (codePoint < 0x10000)
+    return {byte(0xE0 | codePoint >> 12), byte(0x80 | (codePoint >> 6 & 0x3F)),
+            byte(0x80 | (codePoint & 0x3F))};
+  return {byte(0xF0 | codePoint >> 18), byte(0x80 | (codePoint >> 12 & 0x3F)),
+          byte(0x80 | (codePoint >> 6 & 0x3F)), byte(0x80 | (codePoint & 0x3F))};
+}
 
 std::string utf8Material(Utf8Material kind, std::uint32_t choice) {
   switch (kind) {

@@ -29,6 +29,10 @@ enum class Utf8Material : unsigned {
 /// Number of kinds: every value below it is a Utf8Material.
 inline constexpr unsigned kUtf8MaterialKinds = 14;
 
+/// The UTF-8 bytes of \p codePoint, up to U+10FFFF; a surrogate gets the three bytes its value
+/// would have.
+std::string utf8Of(std::uint32_t codePoint);
+
 /// Bytes of kind \p kind, \p choice picking among them; any value of \p choice is fine, and the
 /// same one always gives the same bytes.
 std::string utf8Material(Utf8Material kind, std::uint32_t choice);
