@@ -33,9 +33,9 @@
 #include <stddef.h>
 
 #define NAMARI_VERSION_MAJOR 1
-#define NAMARI_VERSION_MINOR 2
+#define NAMARI_VERSION_MINOR 3
 #define NAMARI_VERSION_PATCH 0
-#define NAMARI_VERSION "1.2.0"
+#define NAMARI_VERSION "1.3.0"
 
 /* NAMARI_API marks the library's exported functions. Define NAMARI_STATIC when linking the
  * static library on Windows (the CMake target namari::namari_static does it for you). */
@@ -179,7 +179,7 @@ NAMARI_API int namari_phrase_at(namari_encoding encoding, size_t index, namari_p
  * replaces the earlier one; so a pair can override a built-in one, and a pair whose replacement is
  * its phrase keeps that phrase as it is, shorter phrases inside it included. A phrase is one or
  * more whole characters of the encoding without CR, LF or NUL (it may begin with ASCII); a
- * replacement is any whole characters, or empty, which deletes the phrase.
+ * replacement is any whole characters, or empty, which removes the phrase's text from the output.
  *
  * The dictionary text format (namari-dictionary(5)): one pair a line, the phrase, one TAB, and the
  * replacement, which is everything after the first TAB up to the line end. Lines end with LF or
@@ -236,6 +236,24 @@ typedef struct namari_load_error {
 NAMARI_API size_t namari_dictionary_load(namari_dictionary *dictionary, const char *text,
                                          size_t size, namari_load_error *error);
 
+/**
+ * Adds every pair of the dictionary file at \p path, a UTF-8 file name (on Windows too, where it is
+ * opened by its wide name), as namari_dictionary_load adds those of a text: all or none. When the
+ * file cannot be read, returns NAMARI_ERROR with the errno of the failure (ENOENT, EACCES, EISDIR,
+ * ...) and, when \p error is not NULL, line 0 and the reason "the file cannot be read". Since 1.3.
+ */
+NAMARI_API size_t namari_dictionary_load_file(namari_dictionary *dictionary, const char *path,
+                                              namari_load_error *error);
+
+/**
+ * Why the pair of the \p phrase_length bytes at \p phrase and the \p replacement_length bytes at
+ * \p replacement cannot be added to a dictionary of \p encoding, as a short static English text
+ * ("the phrase holds an LF"), or NULL when it can. Since 1.3.
+ */
+NAMARI_API const char *namari_pair_error(namari_encoding encoding, const char *phrase,
+                                         size_t phrase_length, const char *replacement,
+                                         size_t replacement_length);
+
 /** Frees \p dictionary. NULL is allowed. */
 NAMARI_API void namari_dictionary_free(namari_dictionary *dictionary);
 
@@ -277,6 +295,53 @@ NAMARI_API size_t namari_phrase_count_with(const namari_dictionary *dictionary);
  * code page 932, whatever the order the pairs were added in. */
 NAMARI_API int namari_phrase_at_with(const namari_dictionary *dictionary, size_t index,
                                      namari_phrase *phrase);
+
+/* ---- Checking a dictionary text (since 1.3) ----------------------------------------------------
+ *
+ * namari_check reads a dictionary text as namari_dictionary_load does, but goes on past a wrong
+ * line and reports every finding, in line order:
+ *
+ * - errors: exactly the lines that loading refuses, each with the reason loading gives. When the
+ *   text looks like UTF-16 (a byte order mark, or NUL bytes beside its TAB and LF bytes) or, in
+ *   NAMARI_UTF8, like Shift_JIS (no line with bytes past ASCII is UTF-8, and they all read as code
+ *   page 932), the first error says so instead ("the file looks like UTF-16; save it as UTF-8"),
+ *   as a failed load does;
+ * - warnings, for text that loads but most likely does not do what its writer meant: a space or an
+ *   ideographic space just before or after the TAB or at the end of the line (it belongs to the
+ *   phrase or the replacement), a TAB in the replacement, a phrase given again on a later line
+ *   (the later one wins; the warning names the earlier line), and a text that holds no pair
+ *   (line 0). */
+
+/** One finding of namari_check. */
+typedef struct namari_finding {
+  size_t line;        /**< the 1-based line; 0 for the text as a whole */
+  const char *reason; /**< what is wrong: a short English text, held by the findings */
+  int warning;        /**< 1 for a warning, 0 for an error (a line that loading refuses) */
+} namari_finding;
+
+/** The findings of one check, in line order. */
+typedef struct namari_findings namari_findings;
+
+/**
+ * Checks the \p size bytes at \p text, a dictionary text in \p encoding. Returns its findings
+ * (none for a good text), or NULL with errno EINVAL (an unknown encoding; a NULL \p text with a
+ * size) or ENOMEM.
+ */
+NAMARI_API namari_findings *namari_check(namari_encoding encoding, const char *text, size_t size);
+
+/** The number of findings; 0 for NULL. */
+NAMARI_API size_t namari_findings_count(const namari_findings *findings);
+
+/**
+ * Fills \p finding with the finding at \p index (0 to namari_findings_count() - 1), whose reason
+ * stays valid until \p findings is freed. Returns 0, or -1 with errno EINVAL past the end or for
+ * a NULL argument.
+ */
+NAMARI_API int namari_finding_at(const namari_findings *findings, size_t index,
+                                 namari_finding *finding);
+
+/** Frees \p findings. NULL is allowed. */
+NAMARI_API void namari_findings_free(namari_findings *findings);
 
 #ifdef __cplusplus
 }
