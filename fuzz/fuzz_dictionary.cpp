@@ -47,19 +47,20 @@ std::vector<namari_finding> checkErrors(namari_encoding encoding, const char *co
   return errors;
 }
 
-/// The \p line'th line of \p text, 1-based, without its LF; the byte order mark that a UTF-8
-/// text may begin with is not part of its first line.
+/// The \p line'th line of \p text, 1-based, with its LF if it has one; the byte order mark that a
+/// UTF-8 text may begin with is not part of its first line.
 std::string_view lineOf(namari_encoding encoding, std::string_view text, std::size_t line) {
   if (encoding == NAMARI_UTF8 && text.starts_with("\xEF\xBB\xBF"))
     text.remove_prefix(3);
   for (std::size_t i = 1; i < line; ++i)
     text.remove_prefix(text.find('\n') + 1);
-  return text.substr(0, text.find('\n'));
+  const std::size_t lf = text.find('\n');
+  return lf == std::string_view::npos ? text : text.substr(0, lf + 1);
 }
 
 /// Whether loading refuses \p line, put after a good line so that nothing before it counts.
 bool refusedAlone(namari_encoding encoding, std::string_view line) {
-  const std::string text = "a\tb\n" + std::string(line) + "\n";
+  const std::string text = "a\tb\n" + std::string(line);
   const std::unique_ptr<namari_dictionary, void (*)(namari_dictionary *)> dictionary(
       namari_dictionary_new(encoding, 0), namari_dictionary_free);
   namari_load_error error{};
