@@ -122,3 +122,8 @@ version: str = lib.namari_version().decode("ascii")
 if tuple(int(part) for part in version.split(".")[:2]) < MINIMUM_VERSION:
     raise ImportError(f"namari: {lib._name} is libnamari {version}; install 1.2 or later")
 _declare(lib)
+
+
+def library_version() -> str:
+    """The version of the libnamari in use, e.g. "1.2.0"."""
+    return version

@@ -1,0 +1,94 @@
+"""Dictionaries: texts, files, pairs and mappings, added to a dictionary in the library."""
+
+from __future__ import annotations
+
+import ctypes
+import errno as _errno
+import os
+from typing import Iterable, Mapping, Optional, Union
+
+from . import _library
+from ._conversion import Pair, _utf8
+from ._errors import DictionaryError, _fail
+
+_lib = _library.lib
+_ERROR = _library.ERROR
+
+#: What Converter takes as its dictionary: a dictionary text, a path to a dictionary file, pairs,
+#: or a list of these.
+DictionarySource = Union[
+    str, "os.PathLike[str]", "os.PathLike[bytes]", Iterable[Pair], Mapping[str, str]
+]
+
+
+def _pair_error(phrase: str, replacement: str) -> Optional[str]:
+    if not phrase:
+        return "the phrase is empty"
+    for character, name in (("\r", "a CR"), ("\n", "an LF"), ("\0", "a NUL")):
+        if character in phrase:
+            return f"the phrase holds {name}"
+    for text, name in ((phrase, "phrase"), (replacement, "replacement")):
+        try:
+            text.encode("utf-8")
+        except UnicodeEncodeError:
+            return f"the {name} holds a lone surrogate"
+    return None
+
+
+def _is_pair(item: object) -> bool:
+    return isinstance(item, (tuple, list)) and len(item) == 2 and isinstance(item[0], str)
+
+
+def _add_pair(dictionary: int, pair: Iterable[object]) -> None:
+    phrase, replacement = pair
+    if not isinstance(phrase, str) or not isinstance(replacement, str):
+        raise TypeError(
+            f"namari: a pair is (phrase, replacement), two str, not ({type(phrase).__name__}, "
+            f"{type(replacement).__name__})"
+        )
+    reason = _pair_error(phrase, replacement)
+    if reason is None:
+        phrase_bytes, replacement_bytes = _utf8(phrase), _utf8(replacement)
+        status = _lib.namari_dictionary_add(
+            dictionary, phrase_bytes, len(phrase_bytes), replacement_bytes, len(replacement_bytes)
+        )
+        if status == 0:
+            return
+        if ctypes.get_errno() == _errno.ENOMEM:
+            _fail("Converter")
+        reason = "the library does not take this pair"
+    raise DictionaryError(reason, pair=(phrase, replacement))
+
+
+def _load(dictionary: int, text: bytes, path: Optional[Union[str, bytes]]) -> None:
+    error = _library.LoadError()
+    if _lib.namari_dictionary_load(dictionary, text, len(text), ctypes.byref(error)) == _ERROR:
+        if ctypes.get_errno() == _errno.ENOMEM:
+            _fail("Converter")
+        reason = error.reason.decode("ascii") if error.reason else "invalid dictionary"
+        raise DictionaryError(reason, line=error.line or None, path=path)
+
+
+def _add_source(dictionary: int, source: object, nested: bool) -> None:
+    if isinstance(source, str):
+        _load(dictionary, _utf8(source), None)
+    elif isinstance(source, os.PathLike):
+        path = os.fspath(source)
+        with open(path, "rb") as file:
+            _load(dictionary, file.read(), path)
+    elif isinstance(source, Mapping):
+        for pair in source.items():
+            _add_pair(dictionary, pair)
+    elif isinstance(source, (bytes, bytearray, memoryview)) or not hasattr(source, "__iter__"):
+        raise TypeError(
+            "namari: a dictionary is a dictionary text (str), a path (os.PathLike), "
+            f"(phrase, replacement) pairs, or a list of these, not {type(source).__name__}"
+        )
+    else:
+        for item in source:  # type: ignore[attr-defined]
+            if _is_pair(item):
+                _add_pair(dictionary, item)
+            elif nested:
+                raise TypeError(f"namari: expected a (phrase, replacement) pair, not {item!r}")
+            else:
+                _add_source(dictionary, item, True)
