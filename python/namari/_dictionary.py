@@ -12,27 +12,13 @@ from ._conversion import Pair, _utf8
 from ._errors import DictionaryError, _fail
 
 _lib = _library.lib
-_ERROR = _library.ERROR
+_UTF8, _ERROR = _library.UTF8, _library.ERROR
 
 #: What Converter takes as its dictionary: a dictionary text, a path to a dictionary file, pairs,
 #: or a list of these.
 DictionarySource = Union[
     str, "os.PathLike[str]", "os.PathLike[bytes]", Iterable[Pair], Mapping[str, str]
 ]
-
-
-def _pair_error(phrase: str, replacement: str) -> Optional[str]:
-    if not phrase:
-        return "the phrase is empty"
-    for character, name in (("\r", "a CR"), ("\n", "an LF"), ("\0", "a NUL")):
-        if character in phrase:
-            return f"the phrase holds {name}"
-    for text, name in ((phrase, "phrase"), (replacement, "replacement")):
-        try:
-            text.encode("utf-8")
-        except UnicodeEncodeError:
-            return f"the {name} holds a lone surrogate"
-    return None
 
 
 def _is_pair(item: object) -> bool:
@@ -46,18 +32,14 @@ def _add_pair(dictionary: int, pair: Iterable[object]) -> None:
             f"namari: a pair is (phrase, replacement), two str, not ({type(phrase).__name__}, "
             f"{type(replacement).__name__})"
         )
-    reason = _pair_error(phrase, replacement)
-    if reason is None:
-        phrase_bytes, replacement_bytes = _utf8(phrase), _utf8(replacement)
-        status = _lib.namari_dictionary_add(
-            dictionary, phrase_bytes, len(phrase_bytes), replacement_bytes, len(replacement_bytes)
-        )
-        if status == 0:
-            return
-        if ctypes.get_errno() == _errno.ENOMEM:
-            _fail("Converter")
-        reason = "the library does not take this pair"
-    raise DictionaryError(reason, pair=(phrase, replacement))
+    phrase_bytes, replacement_bytes = _utf8(phrase), _utf8(replacement)
+    sizes = len(phrase_bytes), len(replacement_bytes)
+    # The library's own reason, as every binding and the dictionary texts give it.
+    reason = _lib.namari_pair_error(_UTF8, phrase_bytes, sizes[0], replacement_bytes, sizes[1])
+    if reason is not None:
+        raise DictionaryError(reason.decode("ascii"), pair=(phrase, replacement))
+    if _lib.namari_dictionary_add(dictionary, phrase_bytes, sizes[0], replacement_bytes, sizes[1]):
+        _fail("Converter")
 
 
 def _load(dictionary: int, text: bytes, path: Optional[Union[str, bytes]]) -> None:

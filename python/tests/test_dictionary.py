@@ -125,9 +125,8 @@ def test_wrong_lines(name, text, line, reason, tmp_path):
 def test_ill_formed_bytes_in_a_file(tmp_path):
     path = tmp_path / "cp932.txt"
     path.write_bytes("ほんま\tほんに\n".encode("cp932"))
-    with pytest.raises(
-        namari.DictionaryError, match=r"cp932\.txt:1: the phrase is not well-formed UTF-8$"
-    ):
+    reason = "the file looks like Shift_JIS; save it as UTF-8"
+    with pytest.raises(namari.DictionaryError, match=rf"cp932\.txt:1: {reason}$"):
         namari.Converter(path)
 
 
@@ -136,9 +135,9 @@ WRONG_PAIRS = [
     ("empty phrase", ("", "x"), "the phrase is empty"),
     ("CR", ("a\rb", "x"), "the phrase holds a CR"),
     ("LF", ("a\n", "x"), "the phrase holds an LF"),
-    ("NUL", ("\0", "x"), "the phrase holds a NUL"),
-    ("surrogate in the phrase", ("\udc80", "x"), "the phrase holds a lone surrogate"),
-    ("surrogate in the replacement", ("a", "\ud83d"), "the replacement holds a lone surrogate"),
+    ("NUL", ("\0", "x"), "the phrase holds a NUL byte"),
+    ("surrogate in the phrase", ("\udc80", "x"), "the phrase is not well-formed UTF-8"),
+    ("surrogate in the replacement", ("a", "\ud83d"), "the replacement is not well-formed UTF-8"),
 ]
 
 
