@@ -16,8 +16,9 @@ The rules, the same as the namari-utf8 program's:
   begin no phrase and break a phrase they stand in.
 
 Functions: convert, convert_bytes, matches, convert_stream and phrases use the built-in pairs;
-Converter has the same methods over a dictionary of your own. Every conversion releases the GIL,
-so threads converting at once run in parallel, with one converter or several.
+Converter has the same methods over a dictionary of your own, and check reports every mistake
+in one. Every conversion releases the GIL, so threads converting at once run in parallel, with
+one converter or several.
 
 libnamari is found as the system's loader finds it (libnamari.so.1, namari.dll on Windows), or
 where the environment variable NAMARI_LIBRARY points.
@@ -25,6 +26,7 @@ where the environment variable NAMARI_LIBRARY points.
 
 from __future__ import annotations
 
+from ._check import Finding, check
 from ._conversion import Match
 from ._converter import Converter, convert, convert_bytes, convert_stream, matches, phrases
 from ._errors import DictionaryError
@@ -39,7 +41,9 @@ __version__ = "1.3.0"
 __all__ = [
     "Converter",
     "DictionaryError",
+    "Finding",
     "Match",
+    "check",
     "convert",
     "convert_bytes",
     "convert_stream",

@@ -5,7 +5,7 @@ from __future__ import annotations
 import ctypes
 import errno as _errno
 import os
-from typing import Iterable, Mapping, Optional, Union
+from typing import Iterable, Mapping, Optional, Tuple, Union
 
 from . import _library
 from ._conversion import Pair, _utf8
@@ -19,6 +19,13 @@ _UTF8, _ERROR = _library.UTF8, _library.ERROR
 DictionarySource = Union[
     str, "os.PathLike[str]", "os.PathLike[bytes]", Iterable[Pair], Mapping[str, str]
 ]
+
+
+def _read(source: os.PathLike) -> Tuple[Union[str, bytes], bytes]:
+    """The path of a dictionary file, and its bytes."""
+    path = os.fspath(source)
+    with open(path, "rb") as file:
+        return path, file.read()
 
 
 def _is_pair(item: object) -> bool:
@@ -55,9 +62,8 @@ def _add_source(dictionary: int, source: object, nested: bool) -> None:
     if isinstance(source, str):
         _load(dictionary, _utf8(source), None)
     elif isinstance(source, os.PathLike):
-        path = os.fspath(source)
-        with open(path, "rb") as file:
-            _load(dictionary, file.read(), path)
+        path, text = _read(source)
+        _load(dictionary, text, path)
     elif isinstance(source, Mapping):
         for pair in source.items():
             _add_pair(dictionary, pair)

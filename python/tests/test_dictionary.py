@@ -130,23 +130,38 @@ def test_ill_formed_bytes_in_a_file(tmp_path):
         namari.Converter(path)
 
 
-# (name, pair, reason)
+# (name, pair, reason, a dictionary line with the same mistake)
 WRONG_PAIRS = [
-    ("empty phrase", ("", "x"), "the phrase is empty"),
-    ("CR", ("a\rb", "x"), "the phrase holds a CR"),
-    ("LF", ("a\n", "x"), "the phrase holds an LF"),
-    ("NUL", ("\0", "x"), "the phrase holds a NUL byte"),
-    ("surrogate in the phrase", ("\udc80", "x"), "the phrase is not well-formed UTF-8"),
-    ("surrogate in the replacement", ("a", "\ud83d"), "the replacement is not well-formed UTF-8"),
+    ("empty phrase", ("", "x"), "the phrase is empty", "\tx"),
+    ("CR", ("a\rb", "x"), "the phrase holds a CR", "a\rb\tx"),
+    ("LF", ("a\n", "x"), "the phrase holds an LF", None),
+    ("NUL", ("\0", "x"), "the phrase holds a NUL byte", "\0\tx"),
+    (
+        "surrogate in the phrase",
+        ("\udc80", "x"),
+        "the phrase is not well-formed UTF-8",
+        "\udc80\tx",
+    ),
+    (
+        "surrogate in the replacement",
+        ("a", "\ud83d"),
+        "the replacement is not well-formed UTF-8",
+        "a\t\ud83d",
+    ),
 ]
 
 
-@pytest.mark.parametrize("name, pair, reason", WRONG_PAIRS, ids=[row[0] for row in WRONG_PAIRS])
-def test_wrong_pairs(name, pair, reason):
+@pytest.mark.parametrize(
+    "name, pair, reason, line", WRONG_PAIRS, ids=[row[0] for row in WRONG_PAIRS]
+)
+def test_wrong_pairs(name, pair, reason, line):
     with pytest.raises(namari.DictionaryError) as raised:
         namari.Converter([("a", "b"), pair])
     assert (raised.value.reason, raised.value.pair, raised.value.line) == (reason, pair, None)
     assert str(raised.value) == f"pair {pair!r}: {reason}"
+    # The library's reasons, the same for a pair as for a line of a dictionary text.
+    if line is not None:
+        assert namari.check(line) == [(1, reason, False)]
 
 
 @pytest.mark.parametrize(
