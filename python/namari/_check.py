@@ -8,7 +8,7 @@ from typing import List, NamedTuple, Union
 
 from . import _library
 from ._conversion import _utf8
-from ._dictionary import _read
+from ._dictionary import _read, _refuse_a_file_name
 from ._errors import _fail
 
 _lib = _library.lib
@@ -43,7 +43,8 @@ def check(
         Finding(line=1, reason='a space before the TAB belongs to the phrase', warning=True)
         Finding(line=2, reason='no TAB between the phrase and the replacement', warning=False)
 
-    Raises OSError for a file that cannot be read, and TypeError for anything else.
+    Raises OSError for a file that cannot be read, DictionaryError for a str that names a file
+    (pass a pathlib.Path), and TypeError for anything else.
     """
     if isinstance(source, str):
         data = _utf8(source)
@@ -68,4 +69,6 @@ def check(
             result.append(Finding(found.line, found.reason.decode("utf-8"), bool(found.warning)))
     finally:
         _lib.namari_findings_free(findings)
+    if isinstance(source, str) and any(not finding.warning for finding in result):
+        _refuse_a_file_name(source)
     return result

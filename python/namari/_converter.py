@@ -32,12 +32,13 @@ class Converter:
     dictionary is added, in order, to the built-in pairs (or, with builtin=False, to none):
 
     - a str: a dictionary text, one pair a line, the phrase, a TAB, and the replacement, which is
-      the rest of the line and may be empty (the phrase is deleted); empty lines and lines that
-      begin with "#" are skipped;
-    - an os.PathLike: a dictionary file in that format, in UTF-8 (a str is never taken as a path);
+      the rest of the line and may be empty (the phrase's text is removed from the output);
+      empty lines and lines that begin with "#" are skipped;
+    - an os.PathLike: a dictionary file in that format, in UTF-8 (a str is never taken as a path:
+      a str that fails to load and names a file raises DictionaryError saying so);
     - (phrase, replacement) pairs, or a mapping of phrases to replacements; a replacement may
       hold any characters;
-    - a list of any of these.
+    - a list of any of these (one pair too goes in a list: [("きみ", "おまん")]).
 
     A phrase added again replaces the earlier pair, so a pair can override a built-in one, and
     ("X", "X") keeps X as it is, shorter phrases inside it included.
@@ -46,8 +47,9 @@ class Converter:
         ...     converter.convert("ほんまです")
         'ほんにじゃ'
 
-    Raises DictionaryError for a wrong line or pair (nothing of the dictionary is used), OSError
-    for a file that cannot be read, and TypeError for anything else.
+    Raises DictionaryError for a wrong line or pair (nothing of the dictionary is used; check
+    reports every wrong line at once), OSError for a file that cannot be read, and TypeError for
+    anything else.
 
     The dictionary lives in the library until close(), the end of a with block, or the
     converter's collection. Any number of threads may convert with one converter at once; after

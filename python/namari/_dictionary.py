@@ -5,7 +5,7 @@ from __future__ import annotations
 import ctypes
 import errno as _errno
 import os
-from typing import Iterable, Mapping, Optional, Tuple, Union
+from typing import Iterable, Mapping, Optional, Sequence, Tuple, Union
 
 from . import _library
 from ._conversion import Pair, _utf8
@@ -19,6 +19,17 @@ _UTF8, _ERROR = _library.UTF8, _library.ERROR
 DictionarySource = Union[
     str, "os.PathLike[str]", "os.PathLike[bytes]", Iterable[Pair], Mapping[str, str]
 ]
+
+
+# What Converter and check say of a str that names a file: they take a str as dictionary text.
+_FILE_NAME_HINT = "a str is dictionary text; pass pathlib.Path(...) for a file"
+
+
+def _refuse_a_file_name(text: str) -> None:
+    """Raises DictionaryError with the hint when text, refused as a dictionary text, is rather
+    the name of a file (a file name holds no TAB)."""
+    if "\t" not in text and os.path.isfile(text):
+        raise DictionaryError(_FILE_NAME_HINT) from None
 
 
 def _read(source: os.PathLike) -> Tuple[Union[str, bytes], bytes]:
@@ -58,9 +69,29 @@ def _load(dictionary: int, text: bytes, path: Optional[Union[str, bytes]]) -> No
         raise DictionaryError(reason, line=error.line or None, path=path)
 
 
+def _load_text(dictionary: int, text: str) -> None:
+    try:
+        _load(dictionary, _utf8(text), None)
+    except DictionaryError:
+        _refuse_a_file_name(text)
+        raise
+
+
+def _add_texts_or_pair(dictionary: int, texts: Sequence[str]) -> None:
+    """Adds two str that hold no TAB as dictionary texts; when they are not, they are a pair that
+    was meant to go in a list."""
+    try:
+        for text in texts:
+            _load_text(dictionary, text)
+    except DictionaryError as error:
+        if error.reason == _FILE_NAME_HINT:
+            raise
+        raise TypeError(f"namari: pairs go in a list: [{tuple(texts)!r}]") from None
+
+
 def _add_source(dictionary: int, source: object, nested: bool) -> None:
     if isinstance(source, str):
-        _load(dictionary, _utf8(source), None)
+        _load_text(dictionary, source)
     elif isinstance(source, os.PathLike):
         path, text = _read(source)
         _load(dictionary, text, path)
@@ -72,6 +103,13 @@ def _add_source(dictionary: int, source: object, nested: bool) -> None:
             "namari: a dictionary is a dictionary text (str), a path (os.PathLike), "
             f"(phrase, replacement) pairs, or a list of these, not {type(source).__name__}"
         )
+    elif (
+        not nested
+        and isinstance(source, (tuple, list))
+        and len(source) == 2
+        and all(isinstance(item, str) and "\t" not in item for item in source)
+    ):
+        _add_texts_or_pair(dictionary, source)
     else:
         for item in source:  # type: ignore[attr-defined]
             if _is_pair(item):

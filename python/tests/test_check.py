@@ -1,4 +1,7 @@
-"""check: every finding in texts, bytes and files, agreeing with what Converter refuses."""
+"""check: every finding in texts, bytes and files, agreeing with what Converter refuses; the hints
+for a file name given as a str and for a pair not put in a list."""
+
+import re
 
 import pytest
 
@@ -98,3 +101,63 @@ def test_check_of_a_file_that_cannot_be_read(tmp_path):
     with pytest.raises(IsADirectoryError):
         namari.check(tmp_path)
 
+
+FILE_NAME_HINT = "a str is dictionary text; pass pathlib.Path(...) for a file"
+
+
+@pytest.mark.parametrize(
+    "name, source",
+    [
+        ("a relative name", "mine.tsv"),
+        ("an absolute name", "{dir}/mine.tsv"),
+        ("a name in a list", ["a\tb", "mine.tsv"]),
+        ("a name beside another str", ("mine.tsv", "x")),
+    ],
+)
+def test_a_str_that_names_a_file(name, source, tmp_path, monkeypatch):
+    (tmp_path / "mine.tsv").write_text("ほんま\tほんに\n", encoding="utf-8")
+    monkeypatch.chdir(tmp_path)
+    if isinstance(source, str):
+        source = source.format(dir=tmp_path)
+        with pytest.raises(namari.DictionaryError, match=re.escape(FILE_NAME_HINT)):
+            namari.check(source)
+    with pytest.raises(namari.DictionaryError) as raised:
+        namari.Converter(source)
+    assert raised.value.reason == FILE_NAME_HINT and FILE_NAME_HINT in str(raised.value)
+
+
+def test_a_str_that_loads_or_names_no_file_is_text(tmp_path, monkeypatch):
+    (tmp_path / "# notes").write_text("")
+    (tmp_path / "a\tb").write_text("")
+    (tmp_path / "folder").mkdir()
+    monkeypatch.chdir(tmp_path)
+    assert namari.check("# notes") == [(0, "the text holds no pair", True)]
+    assert namari.Converter("a\tb", builtin=False).phrases() == [("a", "b")]
+    # No file by that name: the text's own error.
+    for text in ["missing", "folder"]:
+        assert namari.check(text) == [(1, NO_TAB, False)]
+        with pytest.raises(namari.DictionaryError, match=f"^line 1: {NO_TAB}$"):
+            namari.Converter(text)
+
+
+# (name, dictionary, expected): two str with no TAB, as texts or as the pair meant
+TWO_STRS = [
+    ("a tuple", ("きみ", "おまん"), "pairs go in a list: [('きみ', 'おまん')]"),
+    ("a list", ["きみ", "おまん"], "pairs go in a list: [('きみ', 'おまん')]"),
+    ("an empty replacement", ("きみ", ""), "pairs go in a list: [('きみ', '')]"),
+    ("two texts", ("a\tb", "c\td"), [("a", "b"), ("c", "d")]),
+    ("a note and an empty text", ("# note", ""), []),
+]
+
+
+@pytest.mark.parametrize("name, dictionary, expected", TWO_STRS, ids=[row[0] for row in TWO_STRS])
+def test_a_pair_not_in_a_list(name, dictionary, expected):
+    if isinstance(expected, str):
+        with pytest.raises(TypeError) as raised:
+            namari.Converter(dictionary)
+        assert str(raised.value).endswith(expected)
+        # In a list, it is the pair meant.
+        pair = tuple(dictionary)
+        assert namari.Converter([pair], builtin=False).phrases() == [pair]
+    else:
+        assert namari.Converter(dictionary, builtin=False).phrases() == expected
