@@ -20,8 +20,9 @@ Converter has the same methods over a dictionary of your own, and check reports 
 in one. Every conversion releases the GIL, so threads converting at once run in parallel, with
 one converter or several.
 
-libnamari is found as the system's loader finds it (libnamari.so.1, namari.dll on Windows), or
-where the environment variable NAMARI_LIBRARY points.
+libnamari is the package's own where it has one (a wheel's, next to this module) and it loads;
+otherwise the one that the environment variable NAMARI_LIBRARY names or, without it, the one
+that the system's loader finds (libnamari.so.1, namari.dll on Windows).
 """
 
 from __future__ import annotations

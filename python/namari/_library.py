@@ -55,15 +55,19 @@ class PhraseStruct(ctypes.Structure):
 
 
 def _candidates() -> list[str]:
+    # A wheel's own library first, next to this module: the one built with this code. A
+    # NAMARI_LIBRARY left set for a build tree or for other programs does not replace it.
+    bundled = os.path.join(os.path.dirname(os.path.abspath(__file__)), _SONAME)
+    first = [bundled] if os.path.isfile(bundled) else []
     named = os.environ.get("NAMARI_LIBRARY")
     if named:
-        # A library named on purpose is the only one tried: falling back to another would test
-        # or use a library other than the one asked for.
-        return [named]
+        # A library named on purpose is the only other one tried: falling back to yet another
+        # would test or use a library other than the one asked for.
+        return first + [named]
     # The SONAME first: the system's loader finds it as it would for a C program. find_library
     # then covers what the loader does not search by itself (PATH for a DLL on Windows).
     found = ctypes.util.find_library("namari")
-    return [_SONAME] + ([found] if found and found != _SONAME else [])
+    return first + [_SONAME] + ([found] if found and found != _SONAME else [])
 
 
 def _load() -> ctypes.CDLL:
