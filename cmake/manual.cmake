@@ -3,10 +3,10 @@
 # the test manual.version holds to the project's. The pages are installed on Unix-like systems
 # (compressed, as Debian packages want them, where gzip is found) and checked by mandoc as a test.
 # The programs' pages (section 1) and that of their dictionary files (section 5) go with the
-# programs, the library's (section 3) with its headers.
+# programs, the library's and its C++ wrapper's (section 3) with its headers.
 include(${CMAKE_CURRENT_LIST_DIR}/compressed_install.cmake)
 
-set(NAMARI_MANUALS namari.1 namari-utf8.1 namari-dictionary.5 libnamari.3)
+set(NAMARI_MANUALS namari.1 namari-utf8.1 namari-dictionary.5 libnamari.3 namari.hpp.3)
 set(manual_sections 1 5 3)
 set(manual_section_components programs programs development)
 
