@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary stage and builds the programs in examples/ against it, as their
 # users would, then runs them:
-#   - examples/c/convert.c with pkg-config, on the shared library and, with --static, linked whole,
-#     and the same in C++ through the installed namari.hpp;
+#   - examples/c/convert.c with pkg-config, on the shared library, with the README's command that
+#     links libnamari statically, and with --static linked whole, and the same in C++ through the
+#     installed namari.hpp;
 #   - examples/c/dictionary.c, with a dictionary file, a wrong one and a missing one;
 #   - examples/cmake with find_package(namari 1.2 CONFIG): its stream filter, on the shared and on
 #     the static library, must give namari-utf8's output;
@@ -79,6 +80,16 @@ expect "pkg-config, shared" "$work/sentence" env LD_LIBRARY_PATH="$libdir" "$wor
 cc -static -std=c99 "${warnings[@]}" examples/c/convert.c \
   $(pkg-config --cflags --libs --static namari) -o "$work/convert-static"
 expect "pkg-config --static" "$work/sentence" "$work/convert-static"
+# The README's command that links libnamari into the program, run as it stands there, in a
+# directory that holds convert.c. The libnamari.so.1 of the stage is not on the loader's path, so
+# the program runs only if it needs none.
+readme_static=$(grep -m1 -F -e '-Wl,-Bstatic -lnamari -Wl,-Bdynamic' README.md) ||
+  fail "README.md shows no command that links libnamari statically"
+mkdir "$work/readme-static"
+cp examples/c/convert.c "$work/readme-static/"
+(cd "$work/readme-static" && eval "$readme_static") || fail "the README's command failed: $readme_static"
+needs "$work/readme-static/convert" no
+expect "the README's static link" "$work/sentence" "$work/readme-static/convert"
 cat >"$work/convert.cpp" <<'EOF'
 #include <namari/namari.hpp>
 
