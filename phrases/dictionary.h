@@ -102,6 +102,17 @@ struct PairIndex {
   }
 };
 
+/// A UTF-8 dictionary's pairs in UTF-16, for converting UTF-16 text: the entries of its index, in
+/// the same order, with their strings in UTF-16 seen as bytes (two a unit, each key followed by a
+/// unit 0). The index's first-character runs and pair bits serve them unchanged, since both go by
+/// code point.
+struct Utf16Pairs {
+  const PhraseEntry *entries = nullptr;
+  const std::uint64_t *heads = nullptr;     ///< each key's first 8 bytes, 0x00 past its end
+  const std::uint8_t *keyLengths = nullptr; ///< in bytes, or PairIndex::kLongKey
+  Growth growth{1, 1};
+};
+
 /// A dictionary: pairs added in order, the later of two with the same phrase winning, optionally
 /// after the built-in pairs. Trivially destructible; release() frees what it holds.
 class Dictionary {
@@ -132,6 +143,12 @@ public:
   /// The index, once prepare() has succeeded and until the next change. Not for isBuiltin().
   [[nodiscard]] const PairIndex &index() const noexcept { return index_; }
 
+  /// Makes the index and the pairs in UTF-16 of a UTF-8 dictionary, as prepare() does the index,
+  /// the first time UTF-16 text is converted with it after a change. False when memory ran out.
+  [[nodiscard]] bool prepareUtf16() const noexcept;
+  /// The pairs in UTF-16, once prepareUtf16() has succeeded and until the next change.
+  [[nodiscard]] const Utf16Pairs &utf16Pairs() const noexcept { return utf16_; }
+
   /// The number of bytes from where a lookup starts that its outcome may depend on: the longest
   /// key, and the widest character after it. Once prepared.
   [[nodiscard]] std::size_t lookahead() const noexcept;
@@ -153,8 +170,13 @@ private:
     std::uint32_t replacementLength;
   };
 
+  /// Makes what \p state guards with \p make, once: the first caller to find it stale makes it, and
+  /// the others wait for it.
+  template <typename Make> static bool prepareOnce(std::atomic<int> &state, Make &&make) noexcept;
   bool build() const noexcept;
+  bool buildUtf16() const noexcept;
   void releaseIndex() const noexcept;
+  void releaseUtf16() const noexcept;
   void changed() noexcept { state_.store(kStale, std::memory_order_relaxed); }
 
   static constexpr int kStale = 0;
@@ -176,6 +198,14 @@ private:
   mutable Buffer<KeyRange> rows_;
   mutable Buffer<FarKeyRange> far_;
   mutable Buffer<std::uint64_t> pairBits_;
+
+  // The pairs in UTF-16, made by prepareUtf16() once the index is ready.
+  mutable std::atomic<int> utf16State_{kStale};
+  mutable Utf16Pairs utf16_;
+  mutable Buffer<PhraseEntry> utf16Entries_;
+  mutable Buffer<char> utf16Text_;
+  mutable Buffer<std::uint64_t> utf16Heads_;
+  mutable Buffer<std::uint8_t> utf16KeyLengths_;
 };
 
 static_assert(std::is_trivially_destructible_v<Dictionary>);
