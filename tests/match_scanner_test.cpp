@@ -30,14 +30,6 @@ const std::vector<std::string_view> kTextCharacters = {
     "a",  "b",    "あ", "い",   "😀",        "é",
     "\n", "\r\n", "\r", "\xff", "\xe3\x81", std::string_view("\0", 1)};
 
-std::string randomRun(Engine &engine, const std::vector<std::string_view> &characters,
-                      std::size_t length) {
-  std::string run;
-  for (std::size_t i = 0; i < length; ++i)
-    run += characters[below(engine, characters.size())];
-  return run;
-}
-
 TEST(MatchScannerTest, FindsWhatTheReferenceFindsInPiecesOfAnySize) {
   Engine engine(20261214u);
   for (int round = 0; round < 200; ++round) {
@@ -47,9 +39,9 @@ TEST(MatchScannerTest, FindsWhatTheReferenceFindsInPiecesOfAnySize) {
     const std::size_t count = 1 + below(engine, 12);
     for (std::size_t i = 0; i < count; ++i) {
       // Now and then a phrase far longer than the search step.
-      const std::string phrase =
-          randomRun(engine, kPhraseCharacters, below(engine, 8) == 0 ? 12 : 1 + below(engine, 3));
-      const std::string replacement = randomRun(engine, kPhraseCharacters, below(engine, 3));
+      const std::string phrase = randomString(engine, kPhraseCharacters,
+                                              below(engine, 8) == 0 ? 12 : 1 + below(engine, 3));
+      const std::string replacement = randomString(engine, kPhraseCharacters, below(engine, 3));
       pairs[phrase] = replacement;
       ASSERT_EQ(namari_dictionary_add(dictionary.get(), phrase.data(), phrase.size(),
                                       replacement.data(), replacement.size()),
@@ -61,10 +53,10 @@ TEST(MatchScannerTest, FindsWhatTheReferenceFindsInPiecesOfAnySize) {
     MatchScanner scanner(dictionary.get(), collect, &found, true, step);
     // Two inputs, one after the other: lines count again from 1 in the second.
     for (int input = 0; input < 2; ++input) {
-      std::string text = randomRun(engine, kTextCharacters, below(engine, 200));
+      std::string text = randomString(engine, kTextCharacters, below(engine, 200));
       // Often a long line, searched many times before it ends.
       if (below(engine, 2) == 0)
-        text += randomRun(engine, kPhraseCharacters, 300 + below(engine, 300));
+        text += randomString(engine, kPhraseCharacters, 300 + below(engine, 300));
       SCOPED_TRACE(testing::Message() << "step " << step << ", text " << hex(text));
       found.clear();
       for (std::size_t at = 0; at < text.size();) {
