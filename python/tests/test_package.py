@@ -100,10 +100,9 @@ def test_pip_install_offline(tmp_path):
         check=True,
     )
     assert (target / "namari/py.typed").is_file()
-    assert sorted(path.name for path in (target / "namari").glob("*.py")) == [
-        "__init__.py",
-        "_library.py",
-    ]
+    modules = sorted(path.name for path in (PACKAGE / "namari").glob("*.py"))
+    assert "_library.py" in modules
+    assert sorted(path.name for path in (target / "namari").glob("*.py")) == modules
     metadata = next(target.glob("namari-*.dist-info/METADATA")).read_text(encoding="utf-8")
     assert f"Version: {namari.__version__}\n" in metadata
     imported = subprocess.run(
