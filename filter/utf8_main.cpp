@@ -2,7 +2,7 @@
 // from standard input; every byte that is not part of a replaced phrase goes out as it came in.
 //
 // This file wires the parts together and holds the conversion; the options are read in
-// utf8_options.cpp, dictionaries loaded in utf8_dictionaries.cpp, and what is written
+// utf8_options.cpp, dictionaries loaded and checked in utf8_dictionaries.cpp, and what is written
 // instead of the conversion (--list, --matches, --stats) in utf8_reports.cpp.
 #include "platform.h"
 #include "utf8_dictionaries.h"
@@ -56,6 +56,8 @@ int run(const std::vector<std::string> &arguments) {
   namari::Utf8Options options;
   if (const std::optional<int> status = namari::readOptions(arguments, options))
     return *status;
+  if (options.task == Task::kCheck)
+    return namari::checkDictionaries(options.dictionaries);
   // Without dictionary options the built-in pairs are used as they are, with nothing to prepare.
   namari::DictionaryPtr loaded;
   const namari_dictionary *dictionary = namari_builtin(NAMARI_UTF8);

@@ -33,6 +33,8 @@ constexpr std::string_view kUsage =
     "      --stats            write each pair of the dictionary in use as\n"
     "                           COUNT<TAB>PHRASE<TAB>REPLACEMENT, COUNT being how\n"
     "                           many times it was replaced in the FILEs\n"
+    "      --check            read no input: report every wrong line, and every\n"
+    "                           likely mistake, of each -d FILE on standard error\n"
     "\n"
     "      --help             display this help and exit\n"
     "      --version          output version information and exit\n"
@@ -46,18 +48,28 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 when every input was converted and written, 1 when an input\n"
     "could not be read or the output could not be written, 2 for a wrong option or\n"
-    "a dictionary that could not be loaded.\n"
+    "a dictionary that could not be loaded, or that --check found wrong.\n"
     "\n"
     "The dictionary file format: namari-dictionary(5).\n";
 
-enum Option : std::size_t { kDictionary, kNoBuiltin, kList, kMatches, kStats, kHelp, kVersion };
+enum Option : std::size_t {
+  kDictionary,
+  kNoBuiltin,
+  kList,
+  kMatches,
+  kStats,
+  kCheck,
+  kHelp,
+  kVersion
+};
 
-constexpr std::array<OptionSpec, 7> kOptions = {{
+constexpr std::array<OptionSpec, 8> kOptions = {{
     {"dictionary", 'd', true},
     {"no-builtin", 'n', false},
     {"list", 'l', false},
     {"matches", '\0', false},
     {"stats", '\0', false},
+    {"check", '\0', false},
     {"help", '\0', false},
     {"version", '\0', false},
 }};
@@ -90,8 +102,11 @@ std::optional<int> readOptions(const std::vector<std::string> &arguments, Utf8Op
     case kMatches:
       task = Task::kMatches;
       break;
-    default:
+    case kStats:
       task = Task::kStats;
+      break;
+    default:
+      task = Task::kCheck;
       break;
     }
     if (options.task != Task::kConvert && options.task != task)
@@ -102,9 +117,11 @@ std::optional<int> readOptions(const std::vector<std::string> &arguments, Utf8Op
   }
   if (!line.error.empty())
     return reportWrongOption(line.error);
-  if (options.task == Task::kList && !line.operands.empty())
+  if ((options.task == Task::kList || options.task == Task::kCheck) && !line.operands.empty())
     return reportWrongOption("extra operand '" + line.operands.front() +
                              "': " + spelled(taskOption) + " reads no FILE");
+  if (options.task == Task::kCheck && options.dictionaries.empty())
+    return reportWrongOption("option '--check' needs a dictionary to check: -d FILE");
   options.operands = line.operands;
   return std::nullopt;
 }

@@ -9,7 +9,7 @@
 namespace namari {
 
 /// What a run does: each but kConvert is asked for by an option, and they exclude each other.
-enum class Task { kConvert, kList, kMatches, kStats };
+enum class Task { kConvert, kList, kMatches, kStats, kCheck };
 
 struct Utf8Options {
   std::vector<std::string> dictionaries; ///< in the order given

@@ -290,7 +290,8 @@ TEST(Utf8DictionaryEndToEndTest, ConvertsInBoundedMemoryWhateverTheReplacementsL
 
 TEST(Utf8DictionaryEndToEndTest, HelpNamesTheDictionaryOptions) {
   const RunResult help = runUtf8("", {"--help"});
-  for (const char *option : {"-d, --dictionary=FILE", "-n, --no-builtin", "-l, --list"})
+  for (const char *option : {"-d, --dictionary=FILE", "-n, --no-builtin", "-l, --list", "--matches",
+                             "--stats", "--check", "namari-dictionary(5)"})
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
 }
 
