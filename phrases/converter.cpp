@@ -32,6 +32,7 @@ struct Lookup {
 // terminator reads as 0.
 template <typename Encoding, typename FirstScan, bool AsciiBeginsNoKey = false> struct TableReader {
   static constexpr bool kExactFirstRange = false;
+  static constexpr bool kFiltersPairs = false;
   static constexpr bool kCopiesAsciiRuns = AsciiBeginsNoKey;
   static constexpr bool beginsKey(unsigned char /*ascii*/) noexcept { return false; }
 
@@ -187,6 +188,7 @@ static_assert(
 
 struct Utf8BuiltInReader {
   static constexpr bool kExactFirstRange = true;
+  static constexpr bool kFiltersPairs = false;
   // No key begins with an ASCII character, so a run of them is copied as it is, in one go.
   static constexpr bool kCopiesAsciiRuns = [] {
     for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i)
@@ -221,6 +223,7 @@ struct Utf8BuiltInReader {
 // the same keys at the same positions. A key's characters are its units.
 struct Utf16BuiltInReader {
   static constexpr bool kExactFirstRange = true;
+  static constexpr bool kFiltersPairs = false;
   // An ASCII character is a unit of two bytes, not the byte that an ASCII run is made of; a lookup
   // for it ends at the first-character index.
   static constexpr bool kCopiesAsciiRuns = false;
@@ -252,13 +255,23 @@ private:
 template <typename Encoding> struct IndexReader {
   static constexpr bool kExactFirstRange = true;
   static constexpr bool kCopiesAsciiRuns = true;
+  static constexpr bool kFiltersPairs = true;
+
+  [[nodiscard]] bool mayBeginWith(unsigned first, unsigned second) const noexcept {
+    return index->mayBeginWith(first, second);
+  }
 
   const PairIndex *index;
 
   [[nodiscard]] const PhraseEntry &entry(std::size_t position) const noexcept {
     return index->entries[position];
   }
-  [[nodiscard]] unsigned keyChar(std::size_t position, std::size_t offset) const noexcept {
+  [[nodiscard]] NAMARI_HOT std::size_t keyLength(std::size_t position) const noexcept {
+    const std::uint8_t length = index->keyLengths[position];
+    return length != PairIndex::kLongKey ? length : index->entries[position].key.size();
+  }
+  [[nodiscard]] NAMARI_HOT unsigned keyChar(std::size_t position,
+                                            std::size_t offset) const noexcept {
     // A character that starts in the first 5 bytes of a key, at most 4 bytes wide, lies whole in
     // its head, which narrowing reads from one array instead of from each key where it lies.
     if (offset + 4 <= PairIndex::kHeadSize) {
@@ -291,6 +304,16 @@ constexpr bool kInlinesLookups =
 #else
     true;
 #endif
+
+// The length of the key at \p position: from the reader's own short lengths where it keeps them,
+// which are read far more often than the entries.
+template <typename Reader>
+NAMARI_HOT std::size_t keyLengthOf(const Reader &reader, std::size_t position) noexcept {
+  if constexpr (requires { reader.keyLength(position); })
+    return reader.keyLength(position);
+  else
+    return reader.entry(position).key.size();
+}
 
 // Narrows [start, end), whose keys agree with the input up to \p depth, to the keys whose character
 // there is \p value. False when none is left.
@@ -366,15 +389,19 @@ NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &r
   bool matched = false;
   std::size_t chosen = 0;
   for (;;) {
+    if constexpr (Reader::kFiltersPairs) {
+      if (depth == first.width && !reader.mayBeginWith(first.value, current.value))
+        break;
+    }
     if (!Reader::kExactFirstRange || depth > 0) {
       if (!narrow(reader, start, end, depth, current.value))
         break;
     }
     depth += current.width;
-    if (reader.entry(start).key.size() == depth) {
+    if (keyLengthOf(reader, start) == depth) {
       matched = true;
       chosen = start;
-      while (++start < end && reader.entry(start).key.size() == depth)
+      while (++start < end && keyLengthOf(reader, start) == depth)
         chosen = start;
       if (start == end)
         break;

@@ -63,11 +63,20 @@ struct PairIndex {
   /// run of keys reads these instead of each key where it lies.
   const std::uint64_t *heads = nullptr;
   static constexpr std::size_t kHeadSize = sizeof(std::uint64_t);
+  /// The length of each entry's key, or kLongKey for one of kLongKey bytes or more: read at
+  /// every lookup, they are kept apart from the entries, where they would cost a cache line each.
+  const std::uint8_t *keyLengths = nullptr;
+  static constexpr std::uint8_t kLongKey = 255;
   const std::uint32_t *rowOf = nullptr; ///< kRowReach / kRowWidth rows; 0, a row of empty runs
   const KeyRange *rows = nullptr;       ///< kRowWidth runs a row
   const FarKeyRange *far = nullptr;     ///< by value
   std::size_t farCount = 0;
   std::uint64_t asciiBeginsKey[2] = {0, 0}; ///< bit b: some key begins with the ASCII byte b
+  /// A bit for each hash of the first two characters of every key of two or more: a clear bit
+  /// says that no key begins with those two, so that a lookup stops after the first character
+  /// without narrowing its run. pairBitsMask + 1 bits, a power of two.
+  const std::uint64_t *pairBits = nullptr;
+  std::uint32_t pairBitsMask = 0;
   std::size_t maxKeyLength = 0;
   Growth growth{1, 1};
 
@@ -80,6 +89,16 @@ struct PairIndex {
   [[nodiscard]] KeyRange farRange(unsigned value) const noexcept;
   [[nodiscard]] bool beginsKey(unsigned char ascii) const noexcept {
     return (asciiBeginsKey[ascii >> 6] >> (ascii & 63u) & 1u) != 0;
+  }
+  /// The bit of pairBits for a key that begins with the characters \p first and \p second.
+  [[nodiscard]] std::uint32_t pairBit(unsigned first, unsigned second) const noexcept {
+    const std::uint32_t mixed = (first * 0x9E3779B1u) ^ (second * 0x85EBCA77u);
+    return (mixed ^ (mixed >> 15)) & pairBitsMask;
+  }
+  /// False when no key begins with the characters \p first and \p second.
+  [[nodiscard]] bool mayBeginWith(unsigned first, unsigned second) const noexcept {
+    const std::uint32_t bit = pairBit(first, second);
+    return (pairBits[bit >> 6] >> (bit & 63u) & 1u) != 0;
   }
 };
 
@@ -152,9 +171,11 @@ private:
   mutable PairIndex index_;
   mutable Buffer<PhraseEntry> entries_;
   mutable Buffer<std::uint64_t> heads_;
+  mutable Buffer<std::uint8_t> keyLengths_;
   mutable Buffer<std::uint32_t> rowOf_;
   mutable Buffer<KeyRange> rows_;
   mutable Buffer<FarKeyRange> far_;
+  mutable Buffer<std::uint64_t> pairBits_;
 };
 
 static_assert(std::is_trivially_destructible_v<Dictionary>);

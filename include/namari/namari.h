@@ -60,7 +60,7 @@ extern "C" {
 /** The value returned by the size_t functions on failure; errno tells why. */
 #define NAMARI_ERROR ((size_t)-1)
 
-/** The library's version at run time, e.g. "1.1.0"; NAMARI_VERSION is the header's. */
+/** The library's version at run time, e.g. "1.3.0"; NAMARI_VERSION is the header's. */
 NAMARI_API const char *namari_version(void);
 
 /** The encodings of text. */

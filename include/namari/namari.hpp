@@ -14,6 +14,10 @@
 
 #include "namari.h"
 
+#if defined(__cplusplus) && __cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)
+#error "namari.hpp needs C++17 or later (e.g. -std=c++17); the C interface is namari.h"
+#endif
+
 #include <cerrno>
 #include <cstddef>
 #include <new>
@@ -37,7 +41,7 @@ inline namari_encoding toC(Encoding encoding) noexcept {
 
 } // namespace detail
 
-/// The library's version at run time, e.g. "1.2.0".
+/// The library's version at run time, e.g. "1.3.0".
 inline std::string_view version() noexcept { return namari_version(); }
 
 /// A dictionary text with a wrong line, a dictionary file that cannot be read, or a pair that
