@@ -158,6 +158,19 @@ TEST(Utf8MatchesEndToEndTest, NamesEachPlaceAsEditorsReadIt) {
   EXPECT_NE(builtinStats.find("\n0\tです\tじゃ\n"), std::string::npos) << builtinStats;
 }
 
+// Output that cannot be written is reported as the conversion's is, and ends the run.
+TEST(Utf8MatchesEndToEndTest, ReportsAWriteError) {
+  for (const char *option : {"--matches", "--stats"}) {
+    SCOPED_TRACE(option);
+    const RunResult run = runUtf8("です\n", {option}, {InputFrom::kPipe, OutputTo::kFullDevice});
+    if (runsUnderEmulator()) // wine words some errors its own way
+      EXPECT_EQ(run.error.rfind(kMessageStart, 0), 0u) << run.error;
+    else
+      EXPECT_EQ(run.error, message("write error", ENOSPC));
+    EXPECT_EQ(run.status, "exit 1");
+  }
+}
+
 // A line is never held whole: the phrase at the end of one of 96 MiB is found in an address space
 // of 64 MiB, at its column.
 TEST(Utf8MatchesEndToEndTest, FindsPhrasesInALineLargerThanItsMemory) {
