@@ -105,9 +105,11 @@ std::optional<int> readOptions(const std::vector<std::string> &arguments, Utf8Op
     case kStats:
       task = Task::kStats;
       break;
-    default:
+    case kCheck:
       task = Task::kCheck;
       break;
+    default:
+      continue;
     }
     if (options.task != Task::kConvert && options.task != task)
       return reportWrongOption("options " + spelled(taskOption) + " and " + spelled(given.option) +
