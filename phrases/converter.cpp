@@ -255,7 +255,7 @@ private:
 template <typename Encoding> struct IndexReader {
   static constexpr bool kExactFirstRange = true;
   static constexpr bool kCopiesAsciiRuns = true;
-  static constexpr bool kFiltersPairs = true;
+  static constexpr bool kFiltersPairs = kIndexKeepsShortcuts;
 
   [[nodiscard]] bool mayBeginWith(unsigned first, unsigned second) const noexcept {
     return index->mayBeginWith(first, second);
@@ -267,6 +267,8 @@ template <typename Encoding> struct IndexReader {
     return index->entries[position];
   }
   [[nodiscard]] NAMARI_HOT std::size_t keyLength(std::size_t position) const noexcept {
+    if constexpr (!kIndexKeepsShortcuts)
+      return index->entries[position].key.size();
     const std::uint8_t length = index->keyLengths[position];
     return length != PairIndex::kLongKey ? length : index->entries[position].key.size();
   }
@@ -297,7 +299,7 @@ struct Utf16IndexReader {
   static constexpr bool kExactFirstRange = true;
   // An ASCII character is a unit of two bytes, not the byte that an ASCII run is made of.
   static constexpr bool kCopiesAsciiRuns = false;
-  static constexpr bool kFiltersPairs = true;
+  static constexpr bool kFiltersPairs = kIndexKeepsShortcuts;
   static constexpr bool beginsKey(unsigned char /*ascii*/) noexcept { return false; }
 
   const PairIndex *index;
