@@ -5,10 +5,12 @@
 // starts from the built-in pairs (bit 1); byte 1 is a capacity too small for the conversion; bytes
 // 2 and 3 the size of a stream's pieces (1 to 32 bytes) and of its room; bytes 4 and 5, least
 // significant first, the length of the dictionary text, which follows; the rest is the text.
-// Loading must never crash, whatever the bytes. When it succeeds, namari_convert_with decides the
-// conversion, and a stream fed the pieces with the room, the matches replaced in the text and the
-// small capacity's prefix must agree with it, and so must the dictionary reference while the
-// dictionary and the text are small enough for it.
+// Loading must never crash, whatever the bytes, and the checker must agree with it: its first
+// error is the line and reason a failed load gives, every line it calls wrong is refused by loading
+// on its own, and a text it finds no error in loads. When loading succeeds, namari_convert_with
+// decides the conversion, and a stream fed the pieces with the room, the matches replaced in the
+// text and the small capacity's prefix must agree with it, and so must the dictionary reference
+// while the dictionary and the text are small enough for it.
 #include "dictionary_reference.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
@@ -21,9 +23,50 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace namari {
 namespace {
+
+/// The errors that namari_check finds in \p text, which is at \p copy.
+std::vector<namari_finding> checkErrors(namari_encoding encoding, const char *copy,
+                                        std::string_view text) {
+  namari_findings *const findings = namari_check(encoding, copy, text.size());
+  fuzzCheck(findings != nullptr, "namari_check failed");
+  std::vector<namari_finding> errors;
+  std::size_t lastLine = 0;
+  namari_finding finding{};
+  for (std::size_t i = 0; namari_finding_at(findings, i, &finding) == 0; ++i) {
+    fuzzCheck(finding.line >= lastLine && finding.reason != nullptr, "findings out of order");
+    lastLine = finding.line;
+    if (finding.warning == 0)
+      errors.push_back(finding);
+  }
+  // The reasons stay valid until the findings are freed: these point at static texts.
+  namari_findings_free(findings);
+  return errors;
+}
+
+/// The \p line'th line of \p text, 1-based, without its LF; the byte order mark that a UTF-8
+/// text may begin with is not part of its first line.
+std::string_view lineOf(namari_encoding encoding, std::string_view text, std::size_t line) {
+  if (encoding == NAMARI_UTF8 && text.starts_with("\xEF\xBB\xBF"))
+    text.remove_prefix(3);
+  for (std::size_t i = 1; i < line; ++i)
+    text.remove_prefix(text.find('\n') + 1);
+  return text.substr(0, text.find('\n'));
+}
+
+/// Whether loading refuses \p line, put after a good line so that nothing before it counts.
+bool refusedAlone(namari_encoding encoding, std::string_view line) {
+  const std::string text = "a\tb\n" + std::string(line) + "\n";
+  const std::unique_ptr<namari_dictionary, void (*)(namari_dictionary *)> dictionary(
+      namari_dictionary_new(encoding, 0), namari_dictionary_free);
+  namari_load_error error{};
+  return namari_dictionary_load(dictionary.get(), text.data(), text.size(), &error) ==
+             NAMARI_ERROR &&
+         error.line == 2;
+}
 
 void fuzzOne(FuzzInput &input) {
   const unsigned flags = input.takeByte();
@@ -42,14 +85,22 @@ void fuzzOne(FuzzInput &input) {
       namari_dictionary_free);
   fuzzCheck(dictionary != nullptr, "namari_dictionary_new failed");
   const std::unique_ptr<char[]> copy = heapCopy(dictionaryText);
+  const std::vector<namari_finding> errors = checkErrors(encoding, copy.get(), dictionaryText);
   namari_load_error error{};
   if (namari_dictionary_load(dictionary.get(), copy.get(), dictionaryText.size(), &error) ==
       NAMARI_ERROR) {
     fuzzCheck(error.line > 0 && error.reason != nullptr, "a wrong text without its line");
+    fuzzCheck(!errors.empty() && errors[0].line == error.line &&
+                  std::string_view(errors[0].reason) == error.reason,
+              "the checker's first error is not the one loading gives");
+    for (const namari_finding &wrong : errors)
+      fuzzCheck(refusedAlone(encoding, lineOf(encoding, dictionaryText, wrong.line)),
+                "the checker calls a line wrong that loading takes");
     fuzzCheck(namari_phrase_count_with(dictionary.get()) == (builtin ? namari_phrase_count() : 0),
               "a wrong text left pairs behind");
     return;
   }
+  fuzzCheck(errors.empty(), "the checker finds an error in a text that loads");
 
   const LibraryRun whole = convertWhole(dictionary.get(), text);
   fuzzCheck(whole.problem.empty(), whole.problem.c_str());

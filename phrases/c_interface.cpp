@@ -2,7 +2,9 @@
 // and the work handed to the library's C++ side.
 #include "namari/namari.h"
 
+#include "dictionary_check.h"
 #include "dictionary_text.h"
+#include "file.h"
 #include "text.h"
 
 #include <algorithm>
@@ -26,7 +28,12 @@ struct namari_stream {
   namari::TextStream text;
 };
 
+struct namari_findings {
+  namari::DictionaryFindings findings;
+};
+
 static_assert(std::is_trivially_destructible_v<namari_dictionary>);
+static_assert(std::is_trivially_destructible_v<namari_findings>);
 static_assert(std::is_trivially_destructible_v<namari_stream>);
 
 namespace {
@@ -147,6 +154,42 @@ size_t namari_dictionary_load(namari_dictionary *dictionary, const char *text, s
     return failSize(EINVAL);
   }
   return loaded.pairs;
+}
+
+size_t namari_dictionary_load_file(namari_dictionary *dictionary, const char *path,
+                                   namari_load_error *error) {
+  if (error != nullptr)
+    *error = {0, nullptr};
+  if (dictionary == nullptr || dictionary == &builtinUtf8 || dictionary == &builtinCp932 ||
+      path == nullptr) {
+    if (error != nullptr)
+      error->reason = "invalid argument";
+    return failSize(EINVAL);
+  }
+  namari::Buffer<char> text;
+  if (const int failure = namari::readFile(path, text); failure != 0) {
+    if (error != nullptr)
+      error->reason = "the file cannot be read";
+    return failSize(failure);
+  }
+  const size_t pairs = namari_dictionary_load(dictionary, text.data(), text.size(), error);
+  const int loadError = errno;
+  text.release();
+  errno = loadError;
+  return pairs;
+}
+
+const char *namari_pair_error(namari_encoding encoding, const char *phrase, size_t phrase_length,
+                              const char *replacement, size_t replacement_length) {
+  namari::TextEncoding text{};
+  if (!textEncoding(encoding, text))
+    return "unknown encoding";
+  if ((phrase == nullptr && phrase_length > 0) ||
+      (replacement == nullptr && replacement_length > 0))
+    return "a null pointer with a length";
+  const char *const reason = namari::phraseError(text, view(phrase, phrase_length));
+  return reason != nullptr ? reason
+                           : namari::replacementError(text, view(replacement, replacement_length));
 }
 
 void namari_dictionary_free(namari_dictionary *dictionary) {
@@ -317,6 +360,48 @@ void namari_stream_free(namari_stream *stream) {
     return;
   stream->~namari_stream();
   std::free(stream);
+}
+
+// ---- Checking dictionary texts
+
+namari_findings *namari_check(namari_encoding encoding, const char *text, size_t size) {
+  namari::TextEncoding checked{};
+  if (!textEncoding(encoding, checked) || (text == nullptr && size > 0)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  void *const memory = std::malloc(sizeof(namari_findings));
+  if (memory == nullptr) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  auto *const findings = new (memory) namari_findings{};
+  if (!findings->findings.check(checked, view(text, size))) {
+    std::free(memory);
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return findings;
+}
+
+size_t namari_findings_count(const namari_findings *findings) {
+  return findings == nullptr ? 0 : findings->findings.size();
+}
+
+int namari_finding_at(const namari_findings *findings, size_t index, namari_finding *finding) {
+  if (findings == nullptr || finding == nullptr || index >= findings->findings.size())
+    return failInt(EINVAL);
+  const namari::Finding found = findings->findings.at(index);
+  *finding = {found.line, found.reason, found.warning ? 1 : 0};
+  return 0;
+}
+
+void namari_findings_free(namari_findings *findings) {
+  if (findings == nullptr)
+    return;
+  findings->findings.release();
+  findings->~namari_findings();
+  std::free(findings);
 }
 
 } // extern "C"

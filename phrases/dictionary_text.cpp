@@ -1,5 +1,6 @@
 #include "dictionary_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace namari {
@@ -35,6 +36,69 @@ bool DictionaryText::next(std::string_view &phrase, std::string_view &replacemen
   return false;
 }
 
+namespace {
+
+/// Whether \p text holds a NUL byte right beside a byte \p c.
+bool nulBeside(std::string_view text, char c) noexcept {
+  const char around[2][2] = {{c, '\0'}, {'\0', c}};
+  return text.find(std::string_view(around[0], 2)) != std::string_view::npos ||
+         text.find(std::string_view(around[1], 2)) != std::string_view::npos;
+}
+
+/// Whether \p line is text in code page 932 as Windows defines it: single bytes 0x00-0x7F and
+/// 0xA1-0xDF, and lead bytes 0x81-0x9F and 0xE0-0xFC, each with a second byte 0x40-0x7E or
+/// 0x80-0xFC. Stricter than the converter's rule, which takes any byte after a lead byte.
+bool readsAsCp932(std::string_view line) noexcept {
+  for (std::size_t at = 0; at < line.size();) {
+    const auto byte = static_cast<unsigned char>(line[at]);
+    if (byte < 0x80 || (byte >= 0xA1 && byte <= 0xDF)) {
+      ++at;
+      continue;
+    }
+    if (!((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) ||
+        at + 1 == line.size())
+      return false;
+    const auto second = static_cast<unsigned char>(line[at + 1]);
+    if (second < 0x40 || second == 0x7F || second > 0xFC)
+      return false;
+    at += 2;
+  }
+  return true;
+}
+
+/// Whether some lines of \p text hold bytes past ASCII, and no such line is UTF-8 while every one
+/// reads as code page 932. Two such characters at least: one cut UTF-8 character can read as one
+/// in code page 932.
+bool looksLikeShiftJis(std::string_view text) noexcept {
+  std::size_t found = 0;
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    const std::string_view line = text.substr(0, lf);
+    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+    const auto beyondAscii = static_cast<std::size_t>(std::count_if(
+        line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    if (beyondAscii == 0)
+      continue;
+    if (replacementError(TextEncoding::kUtf8, line) == nullptr || !readsAsCp932(line))
+      return false;
+    found += beyondAscii;
+  }
+  return found >= 4;
+}
+
+} // namespace
+
+const char *encodingMistake(TextEncoding encoding, std::string_view text) noexcept {
+  const bool utf8 = encoding == TextEncoding::kUtf8;
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
+      (nulBeside(text, '\t') && nulBeside(text, '\n')))
+    return utf8 ? "the file looks like UTF-16; save it as UTF-8"
+                : "the file looks like UTF-16; save it as Shift_JIS";
+  if (utf8 && looksLikeShiftJis(text))
+    return "the file looks like Shift_JIS; save it as UTF-8";
+  return nullptr;
+}
+
 LoadResult loadDictionaryText(Dictionary &dictionary, std::string_view text) noexcept {
   const std::size_t before = dictionary.added();
   DictionaryText reader(dictionary.encoding(), text);
@@ -54,7 +118,8 @@ LoadResult loadDictionaryText(Dictionary &dictionary, std::string_view text) noe
     dictionary.rollback(before);
     result.pairs = 0;
     result.line = reader.line();
-    result.reason = reader.reason();
+    const char *const mistake = encodingMistake(dictionary.encoding(), text);
+    result.reason = mistake != nullptr ? mistake : reader.reason();
   }
   return result;
 }

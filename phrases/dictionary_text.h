@@ -27,6 +27,8 @@ public:
   [[nodiscard]] std::size_t line() const noexcept { return line_; }
   /// What is wrong with that line, or null.
   [[nodiscard]] const char *reason() const noexcept { return reason_; }
+  /// Goes on past a wrong line: the next call of next() reads the line after it.
+  void skipWrongLine() noexcept { reason_ = nullptr; }
 
 private:
   TextEncoding encoding_;
@@ -43,8 +45,12 @@ struct LoadResult {
   bool outOfMemory = false;     ///< memory ran out: nothing was added
 };
 
+/// Why \p text, which holds a wrong line, most likely went wrong as a whole: it looks like UTF-16,
+/// or, for UTF-8, like Shift_JIS. Null when it looks like neither.
+const char *encodingMistake(TextEncoding encoding, std::string_view text) noexcept;
+
 /// Adds every pair of \p text to \p dictionary, in order, or, when a line is wrong or memory runs
-/// out, none.
+/// out, none. The reason of a wrong line is encodingMistake's when it has one.
 LoadResult loadDictionaryText(Dictionary &dictionary, std::string_view text) noexcept;
 
 } // namespace namari

@@ -184,7 +184,10 @@ static void testDictionary(void) {
   CHECK(namari_dictionary_add(dictionary, "ab", 2, "", 0) == 0);
   CHECK(namari_dictionary_add(dictionary, "a\nb", 3, "x", 1) == -1 && errno == EINVAL);
   /* ほなab -> ほんなら */
-  length = namari_convert_with(dictionary, "\xe3\x81\xbb\xe3\x81\xaa" "ab", 8, out, sizeof out);
+  length = namari_convert_with(dictionary,
+                               "\xe3\x81\xbb\xe3\x81\xaa"
+                               "ab",
+                               8, out, sizeof out);
   CHECK(length == 12 && memcmp(out, "\xe3\x81\xbb\xe3\x82\x93\xe3\x81\xaa\xe3\x82\x89", 12) == 0);
   CHECK(namari_phrase_count_with(dictionary) == 149);
   CHECK(namari_phrase_at_with(dictionary, 0, &phrase) == 0 && phrase.from_length == 2);
@@ -203,9 +206,36 @@ static void testDictionary(void) {
   namari_dictionary_free(NULL);
 }
 
+/* The checker and the reasons of refused pairs, from C; the file loader's refusals. */
+static void testCheck(void) {
+  static const char kDictionary[] = "a \tb\nno tab\na\tc\n";
+  namari_findings *findings = namari_check(NAMARI_UTF8, kDictionary, sizeof kDictionary - 1);
+  namari_finding finding;
+  namari_dictionary *dictionary = namari_dictionary_new(NAMARI_UTF8, 0);
+  namari_load_error error;
+
+  CHECK(findings != NULL && namari_findings_count(findings) == 2);
+  CHECK(namari_finding_at(findings, 0, &finding) == 0 && finding.line == 1 && finding.warning);
+  CHECK(namari_finding_at(findings, 1, &finding) == 0 && finding.line == 2 && !finding.warning &&
+        strcmp(finding.reason, "no TAB between the phrase and the replacement") == 0);
+  CHECK_INVALID(namari_finding_at(findings, 2, &finding));
+  namari_findings_free(findings);
+  CHECK(namari_check(kNoEncoding, kDictionary, 1) == NULL && errno == EINVAL);
+
+  CHECK(namari_pair_error(NAMARI_UTF8, "a", 1, "b", 1) == NULL);
+  CHECK(strcmp(namari_pair_error(NAMARI_UTF8, "", 0, "b", 1), "the phrase is empty") == 0);
+
+  CHECK(dictionary != NULL);
+  CHECK(namari_dictionary_load_file(dictionary, "/nonexistent/namari.tsv", &error) ==
+            NAMARI_ERROR &&
+        errno == ENOENT && error.line == 0 && error.reason != NULL);
+  namari_dictionary_free(dictionary);
+}
+
 int main(void) {
   testVersion();
   testDictionary();
+  testCheck();
   testConvert();
   testMaxConvertedSize();
   testStream();

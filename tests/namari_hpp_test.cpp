@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -123,12 +128,68 @@ TEST(NamariHpp, DictionaryErrorsSayWhereAndWhat) {
   } catch (const namari::DictionaryError &error) {
     EXPECT_EQ(error.line(), 2u);
     EXPECT_EQ(error.reason(), "no TAB between the phrase and the replacement");
-    EXPECT_STREQ(error.what(), "namari: line 2: no TAB between the phrase and the replacement");
+    EXPECT_STREQ(error.what(), "line 2: no TAB between the phrase and the replacement");
+    EXPECT_EQ(error.path(), "");
   }
   EXPECT_EQ(namari::phrases(mine).size(), 0u);
   EXPECT_THROW(mine.add("", "x"), namari::DictionaryError);
   EXPECT_THROW(mine.add("a\nb", "x"), namari::DictionaryError);
-  EXPECT_THROW(mine.add("a", "\xff"), namari::DictionaryError);
+  try {
+    mine.add("a", "\xff");
+    FAIL() << "an ill-formed replacement was taken";
+  } catch (const namari::DictionaryError &error) {
+    EXPECT_STREQ(error.what(), "the replacement is not well-formed UTF-8");
+  }
+}
+
+TEST(NamariHpp, LoadsFilesAndSaysWhichWentWrong) {
+  const std::filesystem::path directory =
+      std::filesystem::temp_directory_path() /
+      ("namari-hpp-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(directory);
+  const auto write = [&](const char *name, std::string_view text) {
+    std::ofstream(directory / name, std::ios::binary) << text;
+    return (directory / name).string();
+  };
+  const std::string good = write("good.tsv", "猫\tねこ\n");
+  const std::string wrong = write("wrong.tsv", "猫\tねこ\n犬いぬ\n");
+  const std::string missing = (directory / "missing.tsv").string();
+
+  namari::Dictionary mine;
+  EXPECT_EQ(mine.loadFile(good), 1u);
+  EXPECT_EQ(namari::convert("猫です", mine), "ねこじゃ");
+  const struct {
+    std::string path;
+    std::size_t line;
+    std::string what;
+  } cases[] = {
+      {wrong, 2, wrong + ":2: no TAB between the phrase and the replacement"},
+      {missing, 0, missing + ": " + std::generic_category().message(ENOENT)},
+  };
+  for (const auto &row : cases) {
+    try {
+      mine.loadFile(row.path);
+      ADD_FAILURE() << row.path << " loaded";
+    } catch (const namari::DictionaryError &error) {
+      EXPECT_EQ(error.path(), row.path);
+      EXPECT_EQ(error.line(), row.line);
+      EXPECT_EQ(error.what(), row.what);
+    }
+  }
+  std::filesystem::remove_all(directory);
+}
+
+TEST(NamariHpp, ChecksATextWhole) {
+  using Finding = namari::Finding;
+  EXPECT_EQ(namari::check("猫\tねこ\n"), std::vector<Finding>{});
+  EXPECT_EQ(namari::check("猫 \tねこ\nx\n猫\tにゃん\n"),
+            (std::vector<Finding>{
+                {1, "a space before the TAB belongs to the phrase", true},
+                {2, "no TAB between the phrase and the replacement", false},
+            }));
+  EXPECT_EQ(
+      namari::check("a\tb\na\tc\n", namari::Encoding::cp932),
+      (std::vector<Finding>{{2, "the phrase was given on line 1 too; this line wins", true}}));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -39,23 +40,69 @@ inline namari_encoding toC(Encoding encoding) noexcept {
 /// The library's version at run time, e.g. "1.2.0".
 inline std::string_view version() noexcept { return namari_version(); }
 
-/// A dictionary text with a wrong line, or a pair that cannot be added.
+/// A dictionary text with a wrong line, a dictionary file that cannot be read, or a pair that
+/// cannot be added. what() reads "FILE:LINE: reason" for a file's wrong line, "FILE: reason" for a
+/// file that cannot be read, and "line LINE: reason" for a text's.
 class DictionaryError : public std::invalid_argument {
 public:
-  DictionaryError(std::size_t line, const std::string &reason)
-      : std::invalid_argument(line == 0 ? "namari: " + reason
-                                        : "namari: line " + std::to_string(line) + ": " + reason),
-        line_(line), reason_(reason) {}
-
-  /// The 1-based number of the wrong line; 0 for a pair added on its own.
+  DictionaryError(std::size_t line, const std::string &reason, const std::string &path = {})
+      : std::invalid_argument(describe(line, reason, path)), line_(line), reason_(reason),
+        path_(path) {}
+  /// The 1-based number of the wrong line; 0 for a pair added on its own or a file not read.
   [[nodiscard]] std::size_t line() const noexcept { return line_; }
   /// What is wrong with it.
   [[nodiscard]] const std::string &reason() const noexcept { return reason_; }
+  /// The file's name as given to loadFile; empty for a text.
+  [[nodiscard]] const std::string &path() const noexcept { return path_; }
 
 private:
+  static std::string describe(std::size_t line, const std::string &reason,
+                              const std::string &path) {
+    std::string where = path;
+    if (line != 0)
+      where += (path.empty() ? "line " : ":") + std::to_string(line);
+    return where.empty() ? reason : where + ": " + reason;
+  }
+
   std::size_t line_;
   std::string reason_;
+  std::string path_;
 };
+
+/// A finding of check(): a line that loading refuses, or a warning.
+struct Finding {
+  std::size_t line;   ///< 1-based; 0 for the text as a whole
+  std::string reason; ///< a short English text
+  bool warning;       ///< true for a warning, false for an error
+
+  friend bool operator==(const Finding &a, const Finding &b) {
+    return a.line == b.line && a.reason == b.reason && a.warning == b.warning;
+  }
+};
+
+/// Every finding of the dictionary text \p text, in line order (see namari_check in namari.h):
+/// empty for a text that loads and holds nothing doubtful.
+inline std::vector<Finding> check(std::string_view text, Encoding encoding = Encoding::utf8) {
+  namari_findings *const findings = namari_check(detail::toC(encoding), text.data(), text.size());
+  if (findings == nullptr) {
+    if (errno == ENOMEM)
+      throw std::bad_alloc();
+    throw std::invalid_argument("namari: unknown encoding");
+  }
+  std::vector<Finding> all;
+  try {
+    const std::size_t count = namari_findings_count(findings);
+    all.reserve(count);
+    namari_finding finding{};
+    for (std::size_t i = 0; i < count && namari_finding_at(findings, i, &finding) == 0; ++i)
+      all.push_back({finding.line, finding.reason, finding.warning != 0});
+  } catch (...) {
+    namari_findings_free(findings);
+    throw;
+  }
+  namari_findings_free(findings);
+  return all;
+}
 
 /// Phrase pairs of one's own, on top of the built-in pairs or not (see namari_dictionary in
 /// namari.h). Move-only; it must outlive the streams made with it, and must not be changed while
@@ -91,8 +138,10 @@ public:
                               replacement.size()) != 0) {
       if (errno == ENOMEM)
         throw std::bad_alloc();
-      throw DictionaryError(0, "not a phrase pair of this encoding: a phrase is whole characters "
-                               "without CR, LF or NUL, and a replacement whole characters");
+      const char *const reason =
+          namari_pair_error(namari_dictionary_encoding(get()), phrase.data(), phrase.size(),
+                            replacement.data(), replacement.size());
+      throw DictionaryError(0, reason != nullptr ? reason : "not a phrase pair");
     }
     return *this;
   }
@@ -110,6 +159,22 @@ public:
     return pairs;
   }
 
+  /// Adds the pairs of the dictionary file at \p path (a UTF-8 name), as load() adds a text's.
+  /// Throws DictionaryError, whose path() is \p path, for a wrong line or a file that cannot be
+  /// read. Returns the number of pairs read.
+  std::size_t loadFile(const std::string &path) {
+    namari_load_error error{};
+    const std::size_t pairs = namari_dictionary_load_file(get(), path.c_str(), &error);
+    if (pairs == NAMARI_ERROR) {
+      const int failure = errno;
+      if (failure == ENOMEM)
+        throw std::bad_alloc();
+      if (error.line == 0)
+        throw DictionaryError(0, std::generic_category().message(failure), path);
+      throw DictionaryError(error.line, error.reason, path);
+    }
+    return pairs;
+  }
   [[nodiscard]] Encoding encoding() const {
     return static_cast<Encoding>(namari_dictionary_encoding(get()));
   }
