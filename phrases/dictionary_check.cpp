@@ -3,10 +3,10 @@
 #include "dictionary_text.h"
 #include "sjis.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 
 namespace namari {
 
@@ -56,16 +56,70 @@ int leadingSpace(TextEncoding encoding, std::string_view text) noexcept {
   return text.starts_with(ideographic) ? 2 : 0;
 }
 
-/// A pair's phrase and where it was given, for finding phrases given twice.
-struct GivenPhrase {
-  std::string_view phrase;
-  std::size_t line;
+/// The phrases given so far, each with the last line it was given on: a table by hash, open
+/// addressing, so that a phrase given again is found as its line is read, in line order.
+class GivenPhrases {
+public:
+  /// Records that \p phrase is given on \p line; \p earlier gets the line it was last given on
+  /// before, or 0. False when memory ran out.
+  bool give(std::string_view phrase, std::size_t line, std::size_t &earlier) noexcept {
+    if (2 * (used_ + 1) > slots_.size() && !grow())
+      return false;
+    Slot &slot = find(slots_, phrase);
+    earlier = slot.line;
+    if (earlier == 0)
+      ++used_;
+    slot = {phrase.data(), phrase.size(), line};
+    return true;
+  }
+
+  void release() noexcept { slots_.release(); }
+
+private:
+  struct Slot {
+    const char *data;
+    std::size_t size;
+    std::size_t line; ///< 0 for an empty slot
+  };
+
+  /// The slot of \p phrase in \p slots, whose size is a power of two: its own, or the empty one
+  /// where it goes.
+  static Slot &find(Buffer<Slot> &slots, std::string_view phrase) noexcept {
+    const std::uint32_t hash = std::accumulate( // FNV-1a
+        phrase.begin(), phrase.end(), 2166136261u, [](std::uint32_t sum, char byte) {
+          return (sum ^ static_cast<unsigned char>(byte)) * 16777619u;
+        });
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      Slot &slot = slots[at];
+      if (slot.line == 0 || std::string_view(slot.data, slot.size) == phrase)
+        return slot;
+    }
+  }
+
+  bool grow() noexcept {
+    Buffer<Slot> grown;
+    const std::size_t size = slots_.size() < 64 ? 64 : 2 * slots_.size();
+    if (!grown.reserve(size))
+      return false;
+    grown.resize(size);
+    std::memset(static_cast<void *>(grown.data()), 0, size * sizeof(Slot));
+    for (const Slot &slot : slots_)
+      if (slot.line != 0)
+        find(grown, {slot.data, slot.size}) = slot;
+    slots_.release();
+    slots_ = grown;
+    return true;
+  }
+
+  Buffer<Slot> slots_;
+  std::size_t used_ = 0;
 };
 
 } // namespace
 
 bool DictionaryFindings::add(std::size_t line, const char *reason, bool warning) noexcept {
-  return records_.push({line, records_.size(), reason, 0, warning});
+  return records_.push({line, reason, 0, warning});
 }
 
 bool DictionaryFindings::addGivenAgain(std::size_t line, std::size_t earlier) noexcept {
@@ -78,7 +132,7 @@ bool DictionaryFindings::addGivenAgain(std::size_t line, std::size_t earlier) no
       !text_.append(number, static_cast<std::size_t>(written.ptr - number)) ||
       !text_.append(kAfter.data(), kAfter.size()) || !text_.push('\0'))
     return false;
-  return records_.push({line, records_.size(), nullptr, at, true});
+  return records_.push({line, nullptr, at, true});
 }
 
 bool DictionaryFindings::warnOfSpaces(TextEncoding encoding, std::size_t line,
@@ -109,22 +163,27 @@ bool DictionaryFindings::warnOfSpaces(TextEncoding encoding, std::size_t line,
 
 bool DictionaryFindings::check(TextEncoding encoding, std::string_view text) noexcept {
   release();
-  Buffer<GivenPhrase> given;
+  GivenPhrases given;
   const auto fail = [&] {
     given.release();
     release();
     return false;
   };
   DictionaryText reader(encoding, text);
+  bool anyPair = false;
   bool anyError = false;
   std::string_view phrase;
   std::string_view replacement;
   for (;;) {
     if (reader.next(phrase, replacement)) {
-      if (!given.push({phrase, reader.line()}) ||
-          !warnOfSpaces(encoding, reader.line(), phrase, replacement) ||
+      // A line's findings in the order it is read: its spaces, a second TAB, then its phrase.
+      std::size_t earlier = 0;
+      anyPair = true;
+      if (!warnOfSpaces(encoding, reader.line(), phrase, replacement) ||
           (replacement.find('\t') != std::string_view::npos &&
-           !add(reader.line(), "a second TAB belongs to the replacement", true)))
+           !add(reader.line(), "a second TAB belongs to the replacement", true)) ||
+          !given.give(phrase, reader.line(), earlier) ||
+          (earlier != 0 && !addGivenAgain(reader.line(), earlier)))
         return fail();
     } else if (reader.reason() != nullptr) {
       // The first error is where loading stops: it gives the reason loading gives.
@@ -140,20 +199,10 @@ bool DictionaryFindings::check(TextEncoding encoding, std::string_view text) noe
       break;
     }
   }
-  if (given.empty() && !anyError && !add(0, "the text holds no pair", true))
-    return fail();
-
-  // Phrases given more than once: each later line names the one before it.
-  std::sort(given.begin(), given.end(), [](const GivenPhrase &a, const GivenPhrase &b) {
-    return a.phrase != b.phrase ? a.phrase < b.phrase : a.line < b.line;
-  });
-  for (std::size_t i = 1; i < given.size(); ++i)
-    if (given[i].phrase == given[i - 1].phrase && !addGivenAgain(given[i].line, given[i - 1].line))
-      return fail();
   given.release();
-  std::sort(records_.begin(), records_.end(), [](const Record &a, const Record &b) {
-    return a.line != b.line ? a.line < b.line : a.order < b.order;
-  });
+  // With no pair and no error, the only finding.
+  if (!anyPair && !anyError && !add(0, "the text holds no pair", true))
+    return fail();
   return true;
 }
 
