@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace namari {
 
@@ -56,64 +57,70 @@ int leadingSpace(TextEncoding encoding, std::string_view text) noexcept {
   return text.starts_with(ideographic) ? 2 : 0;
 }
 
-/// The phrases given so far, each with the last line it was given on: a table by hash, open
-/// addressing, so that a phrase given again is found as its line is read, in line order.
+/// The phrases given so far, each with the last line it was given on, and a table of them by
+/// hash (open addressing), so that a phrase given again is found as its line is read.
 class GivenPhrases {
 public:
   /// Records that \p phrase is given on \p line; \p earlier gets the line it was last given on
   /// before, or 0. False when memory ran out.
   bool give(std::string_view phrase, std::size_t line, std::size_t &earlier) noexcept {
-    if (2 * (used_ + 1) > slots_.size() && !grow())
+    if (2 * (phrases_.size() + 1) > slots_.size() && !grow())
       return false;
-    Slot &slot = find(slots_, phrase);
-    earlier = slot.line;
-    if (earlier == 0)
-      ++used_;
-    slot = {phrase.data(), phrase.size(), line};
+    std::uint32_t &slot = find(slots_, phrase);
+    if (slot != 0) {
+      earlier = std::exchange(phrases_[slot - 1].line, line);
+      return true;
+    }
+    earlier = 0;
+    // Slots number the phrases from 1 in 32 bits, as the dictionary numbers its pairs.
+    if (phrases_.size() >= UINT32_MAX - 1 || !phrases_.push({phrase, line}))
+      return false;
+    slot = static_cast<std::uint32_t>(phrases_.size());
     return true;
   }
 
-  void release() noexcept { slots_.release(); }
+  void release() noexcept {
+    slots_.release();
+    phrases_.release();
+  }
 
 private:
-  struct Slot {
-    const char *data;
-    std::size_t size;
-    std::size_t line; ///< 0 for an empty slot
+  struct GivenPhrase {
+    std::string_view phrase;
+    std::size_t line;
   };
 
   /// The slot of \p phrase in \p slots, whose size is a power of two: its own, or the empty one
-  /// where it goes.
-  static Slot &find(Buffer<Slot> &slots, std::string_view phrase) noexcept {
+  /// (0) where it goes.
+  std::uint32_t &find(Buffer<std::uint32_t> &slots, std::string_view phrase) const noexcept {
     const std::uint32_t hash = std::accumulate( // FNV-1a
         phrase.begin(), phrase.end(), 2166136261u, [](std::uint32_t sum, char byte) {
           return (sum ^ static_cast<unsigned char>(byte)) * 16777619u;
         });
     const std::size_t mask = slots.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-      Slot &slot = slots[at];
-      if (slot.line == 0 || std::string_view(slot.data, slot.size) == phrase)
+      std::uint32_t &slot = slots[at];
+      if (slot == 0 || phrases_[slot - 1].phrase == phrase)
         return slot;
     }
   }
 
   bool grow() noexcept {
-    Buffer<Slot> grown;
+    Buffer<std::uint32_t> grown;
     const std::size_t size = slots_.size() < 64 ? 64 : 2 * slots_.size();
     if (!grown.reserve(size))
       return false;
     grown.resize(size);
-    std::memset(static_cast<void *>(grown.data()), 0, size * sizeof(Slot));
-    for (const Slot &slot : slots_)
-      if (slot.line != 0)
-        find(grown, {slot.data, slot.size}) = slot;
+    std::memset(grown.data(), 0, size * sizeof(std::uint32_t));
+    for (std::size_t i = 0; i < phrases_.size(); ++i)
+      find(grown, phrases_[i].phrase) = static_cast<std::uint32_t>(i + 1);
     slots_.release();
     slots_ = grown;
     return true;
   }
 
-  Buffer<Slot> slots_;
-  std::size_t used_ = 0;
+  Buffer<std::uint32_t> slots_;
+  Buffer<GivenPhrase> phrases_;
 };
 
 } // namespace
