@@ -3,7 +3,15 @@
 // marks), files.js (text files), dictionary.js (one's own dictionary in use), editor.js (its text
 // box and rows), pairs.js (the list of pairs), keeping.js (keeping and sharing the dictionary).
 import { version } from 'namari';
-import { dictionaryEdited, showOwnState, useDictionary, wrongButton, ownError } from './dictionary.js';
+import {
+  copyBuiltinPairs,
+  dictionaryEdited,
+  goToFinding,
+  ownError,
+  showOwnState,
+  useDictionary,
+  wrongButton,
+} from './dictionary.js';
 import {
   addButton,
   addLine,
@@ -70,11 +78,14 @@ $('copy').addEventListener('click', copyResult);
 $('file').addEventListener('change', (event) => openFile(event.target.files[0]));
 $('save').addEventListener('click', saveFile);
 $('search').addEventListener('input', filterDictionary);
+$('unfired').addEventListener('change', filterDictionary);
 own.addEventListener('input', dictionaryEdited);
 builtinSwitch.addEventListener('change', useDictionary);
 $('own-tab').addEventListener('click', insertTab);
 addButton.addEventListener('click', addLine);
 wrongButton.addEventListener('click', () => focusLine(ownError.line - 1, 'phrase'));
+$('own-findings').addEventListener('click', goToFinding);
+$('own-copy-builtin').addEventListener('click', copyBuiltinPairs);
 ownRows.addEventListener('input', rowEdited);
 ownRows.addEventListener('keydown', moveAmongRows);
 ownRows.addEventListener('paste', pasteLines);

@@ -1,7 +1,7 @@
 // One's own dictionary in use: the converter made from the editor's text at each edit, and what
 // the page says of it.
-import { Converter, DictionaryError } from 'namari';
-import { dictionaryText, drawRows, kTableLines, moreLinesThan, own, ownLines, showRows } from './editor.js';
+import { Converter, DictionaryError, check, phrases, version } from 'namari';
+import { dictionaryText, drawRows, focusEditor, goToLine, kTableLines, moreLinesThan, own, ownLines, setDictionaryText, showRows } from './editor.js';
 import { forgetOpenedDictionary, kStoredBuiltin, kStoredText, keep } from './keeping.js';
 import { render } from './output.js';
 import { filterDictionary, forgetPairs } from './pairs.js';
@@ -9,7 +9,10 @@ import { say } from './strings.js';
 
 const $ = (id) => document.getElementById(id);
 const ownStatus = $('own-status');
+const ownFindings = $('own-findings');
 const builtinSwitch = $('builtin');
+const copyBuiltinButton = $('own-copy-builtin');
+const ownFileStatus = $('own-file-status');
 export const wrongButton = $('own-wrong');
 
 // The converter in use: the built-in pairs, the person's own, or both. A text with a wrong line
@@ -21,6 +24,11 @@ export let mine = null;
 let ownCount = 0;
 export let ownError = null;
 let ownKept = true;
+// The checker's findings for the text in the editor, and the lines they are on.
+let findings = [];
+export const findingsAt = new Map();
+// Beyond this many, the list says how many more there are; the rows still mark every line.
+const kListedFindings = 50;
 
 // Makes the converter from the dictionary; returns false and keeps the last one on a wrong line.
 // The output follows at once; the list and the count of one's own pairs each read every pair,
@@ -31,6 +39,7 @@ export function useDictionary() {
   clearTimeout(pendingUpdate);
   const text = dictionaryText();
   const builtin = builtinSwitch.checked;
+  checkDictionary(text);
   let next;
   try {
     next = new Converter({ dictionary: text, builtin });
@@ -82,6 +91,78 @@ export function useDictionary() {
   return true;
 }
 
+function checkDictionary(text) {
+  // An empty editor is no mistake.
+  findings = text === '' ? [] : check(text);
+  findingsAt.clear();
+  for (const finding of findings) {
+    const marks = findingsAt.get(finding.line) ?? { error: false, reasons: [] };
+    marks.error ||= !finding.warning;
+    marks.reasons.push(finding);
+    findingsAt.set(finding.line, marks);
+  }
+}
+
+// Each finding a button to its line; the one for the text as a whole, text alone.
+function showFindings() {
+  const items = findings.slice(0, kListedFindings).map(({ line, reason, warning }) => {
+    const item = document.createElement('li');
+    item.className = warning ? 'warning' : 'error';
+    const text = say('finding', line, reason, warning);
+    if (line === 0) {
+      item.textContent = text;
+    } else {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'finding';
+      button.dataset.line = String(line);
+      button.textContent = text;
+      item.append(button);
+    }
+    return item;
+  });
+  if (findings.length > kListedFindings) {
+    const more = document.createElement('li');
+    more.textContent = say('moreFindings', findings.length - kListedFindings);
+    items.push(more);
+  }
+  ownFindings.replaceChildren(...items);
+  ownFindings.hidden = items.length === 0;
+  ownFindings.setAttribute('aria-label', say('findings'));
+}
+
+/** Goes to the line of the finding clicked. */
+export function goToFinding(event) {
+  const button = event.target.closest('.finding');
+  if (button) goToLine(Number(button.dataset.line));
+}
+
+/**
+ * Writes the built-in pairs into one's own dictionary, before one's own pairs, and switches the
+ * built-in pairs off: the conversion stays as it was, and each pair can be changed or deleted.
+ * One's own pairs still win, as later lines; a built-in pair whose phrase they give is left out.
+ */
+export function copyBuiltinPairs() {
+  const text = dictionaryText();
+  let given = new Set();
+  try {
+    const reader = new Converter({ dictionary: text, builtin: false });
+    given = new Set(reader.phrases().map(([phrase]) => phrase));
+    reader.free();
+  } catch (error) {
+    // A text with a wrong line gets them all; the line stays to be fixed.
+    if (!(error instanceof DictionaryError)) throw error;
+  }
+  const copied = phrases().filter(([phrase]) => !given.has(phrase));
+  const lines = [say('builtinNote', version), ...copied.map((pair) => pair.join('\t'))];
+  if (text !== '') lines.push(say('ownNote'), text);
+  setDictionaryText(lines.join('\n'));
+  builtinSwitch.checked = false;
+  dictionaryEdited();
+  ownFileStatus.textContent = say('builtinCopied', copied.length);
+  focusEditor();
+}
+
 export function showOwnState() {
   ownStatus.textContent = ownError
     ? say('wrongLine', ownError.line, ownError.reason)
@@ -91,6 +172,8 @@ export function showOwnState() {
   else own.removeAttribute('aria-invalid');
   wrongButton.hidden = !(ownError && ownLines);
   if (ownError) wrongButton.textContent = say('goToLine', ownError.line);
+  copyBuiltinButton.disabled = !builtinSwitch.checked;
+  showFindings();
   drawRows(true);
 }
 

@@ -1,6 +1,6 @@
 // The editor of one's own dictionary: a text box, or past kTableLines lines, rows of which only
 // those in view are in the document.
-import { dictionaryEdited, ownError } from './dictionary.js';
+import { dictionaryEdited, findingsAt } from './dictionary.js';
 import { say } from './strings.js';
 
 const $ = (id) => document.getElementById(id);
@@ -120,12 +120,20 @@ function fillRow(row, index) {
   phrase.setAttribute('aria-label', say('rowPhrase', shown));
   replacement.setAttribute('aria-label', say('rowReplacement', shown));
   remove.setAttribute('aria-label', say('rowDelete', shown));
-  const wrong = ownError !== null && ownError.line === shown;
+  // A line the checker found wrong, or warns of, is marked, its reasons given to the pointer and
+  // to screen readers.
+  const marks = findingsAt.get(shown);
+  const wrong = marks?.error ?? false;
   row.classList.toggle('wrong', wrong);
+  row.classList.toggle('warned', marks !== undefined && !wrong);
+  const reasons = marks ? marks.reasons.map(({ reason, warning }) => say('finding', shown, reason, warning)).join('\n') : '';
+  if (row.title !== reasons) row.title = reasons;
   for (const field of [phrase, replacement]) {
     if (wrong) field.setAttribute('aria-invalid', 'true');
     else field.removeAttribute('aria-invalid');
   }
+  if (reasons) phrase.setAttribute('aria-description', reasons);
+  else phrase.removeAttribute('aria-description');
 }
 
 // `refresh` fills the rows already shown again, after lines were added, deleted or marked.
@@ -175,6 +183,23 @@ export function focusLine(index, field) {
   const target = shownRows.get(index)?.fields[field];
   target?.focus();
   return target;
+}
+
+/** Shows 1-based `line` of the dictionary: its row's phrase in the rows, the line selected in the box. */
+export function goToLine(line) {
+  if (ownLines) {
+    focusLine(line - 1, 'phrase');
+    return;
+  }
+  let start = 0;
+  for (let at = 1; at < line; ++at) {
+    const next = own.value.indexOf('\n', start);
+    if (next === -1) break;
+    start = next + 1;
+  }
+  const end = own.value.indexOf('\n', start);
+  own.focus();
+  own.setSelectionRange(start, end === -1 ? own.value.length : end);
 }
 
 // Line `index` with its fields' values. A line without a TAB gets one only when its replacement

@@ -1,5 +1,5 @@
 // Keeping and sharing one's own dictionary: in the browser's storage, in a file, in a link.
-import { Converter, DictionaryError } from 'namari';
+import { Converter, DictionaryError, check } from 'namari';
 import { dictionaryText, focusEditor, setDictionaryText } from './editor.js';
 import { download, readBytes } from './files.js';
 import { useDictionary } from './dictionary.js';
@@ -59,7 +59,8 @@ export async function openDictionary(file) {
   try {
     text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
   } catch {
-    ownFileStatus.textContent = say('notUtf8', file.name);
+    // The checker tells a UTF-16 or Shift_JIS file by its bytes.
+    ownFileStatus.textContent = say('notUtf8', file.name, check(bytes).find(({ warning }) => !warning)?.reason);
     return;
   }
   setDictionaryText(text);

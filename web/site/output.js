@@ -1,6 +1,7 @@
 // The converting pane: the text box, and the output with a mark on each replaced phrase that shows
 // its original on hover or keyboard focus.
 import { converter } from './dictionary.js';
+import { countFired } from './pairs.js';
 import { say } from './strings.js';
 
 const $ = (id) => document.getElementById(id);
@@ -46,6 +47,7 @@ export function render() {
   if (first) first.tabIndex = 0;
   output.replaceChildren(blocks);
   summary.textContent = text ? say('replaced', found.length) : '';
+  countFired(found);
 }
 
 // Gives a block its marks, once.

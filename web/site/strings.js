@@ -23,6 +23,8 @@ const english = {
   searchLabel: 'Search the dictionary',
   standardColumn: 'Standard',
   dialectColumn: 'Dialect',
+  firedColumn: 'Fired',
+  unfiredLabel: 'Only pairs that did not fire in the text above',
   ownHeading: 'Your dictionary',
   ownHelp:
     'One pair a line: the standard phrase, a tab, the dialect phrase. An empty dialect phrase deletes the phrase; the same phrase on both sides keeps it as it is. Lines starting with # are notes. The result above follows as you type.',
@@ -33,6 +35,7 @@ const english = {
   lineColumn: 'Line',
   deleteColumn: 'Delete',
   builtinLabel: 'Also use the built-in pairs',
+  copyBuiltin: 'Copy the built-in pairs into mine',
   ownOpen: 'Open a dictionary file',
   ownSave: 'Save dictionary',
   ownShare: 'Copy share link',
@@ -43,7 +46,7 @@ const english = {
   footer: 'Works offline once opened.',
 };
 
-// The library's reasons for a wrong dictionary line, for the Japanese page.
+// The library's reasons for a wrong dictionary line and its warnings, for the Japanese page.
 const reasons = {
   'no TAB between the phrase and the replacement': '標準語の語と方言の語の間にタブがありません',
   'the phrase is empty': '標準語の語が空です',
@@ -51,7 +54,24 @@ const reasons = {
   'the phrase holds a NUL byte': '標準語の語に NUL 文字があります',
   'the phrase is not well-formed UTF-8': '標準語の語に対になっていないサロゲートがあります',
   'the replacement is not well-formed UTF-8': '方言の語に対になっていないサロゲートがあります',
+  'a space before the TAB belongs to the phrase': 'タブの前の空白は標準語の語に入ります',
+  'an ideographic space before the TAB belongs to the phrase': 'タブの前の全角空白は標準語の語に入ります',
+  'a space after the TAB belongs to the replacement': 'タブの後の空白は方言の語に入ります',
+  'an ideographic space after the TAB belongs to the replacement': 'タブの後の全角空白は方言の語に入ります',
+  'a space at the end of the line belongs to the replacement': '行末の空白は方言の語に入ります',
+  'an ideographic space at the end of the line belongs to the replacement': '行末の全角空白は方言の語に入ります',
+  'a second TAB belongs to the replacement': '二つ目のタブは方言の語に入ります',
+  'the text holds no pair': '組が一つもありません',
+  'the file looks like UTF-16; save it as UTF-8': 'UTF-16 のファイルのようです。UTF-8 で保存してください',
+  'the file looks like Shift_JIS; save it as UTF-8': 'Shift_JIS のファイルのようです。UTF-8 で保存してください',
 };
+
+/** A reason of the library in Japanese; one it does not know as it is. */
+function japaneseReason(reason) {
+  const again = /^the phrase was given on line (\d+) too; this line wins$/.exec(reason);
+  if (again) return `同じ標準語の語が ${again[1]} 行目にもあります。この行が使われます`;
+  return reasons[reason] ?? reason;
+}
 
 // Messages built at run time, in both languages.
 const messages = {
@@ -68,19 +88,25 @@ const messages = {
     mine: '自分',
     ownCount: (n) => (n ? `自分の組 ${n} 組を使っています` : ''),
     wrongLine: (line, reason) =>
-      `${line} 行目: ${reasons[reason] ?? reason}。直すまでは、前の正しい辞書を使います。`,
+      `${line} 行目: ${japaneseReason(reason)}。直すまでは、前の正しい辞書を使います。`,
     ownOpened: (name) => `${name} を開きました`,
     linkCopied: '共有リンクをコピーしました',
-    notUtf8: (name) => `${name} は UTF-8 ではないので、辞書として開けません`,
+    notUtf8: (name, reason) => `${name} は UTF-8 ではないので、辞書として開けません${reason ? `: ${japaneseReason(reason)}` : ''}`,
     notKept: 'この辞書はブラウザーに残せませんでした (大きすぎるか、保存が許されていません)。ファイルに保存してください。',
     sharedSummary: (n) => `リンクの辞書には ${n} 組あります。使いますか。自分の辞書は、選ぶまで変わりません。`,
-    sharedWrong: (line, reason) => `リンクの辞書は ${line} 行目が正しくありません: ${reasons[reason] ?? reason}`,
+    sharedWrong: (line, reason) => `リンクの辞書は ${line} 行目が正しくありません: ${japaneseReason(reason)}`,
     sharedUnreadable: 'リンクの辞書を読めませんでした',
     unencodable: (pairs) => `Shift_JIS で書けない組は使いませんでした: ${pairs}`,
     rowPhrase: (line) => `${line} 行目の標準語`,
     rowReplacement: (line) => `${line} 行目の方言`,
     rowDelete: (line) => `${line} 行目を消す`,
     goToLine: (line) => `${line} 行目へ`,
+    finding: (line, reason, warning) => `${line ? `${line} 行目` : '辞書'}${warning ? ' (注意)' : ''}: ${japaneseReason(reason)}`,
+    moreFindings: (n) => `ほかに ${n} 件あります`,
+    findings: '辞書の誤りと注意',
+    builtinNote: (version) => `# namari ${version} の組みこみの組`,
+    ownNote: '# 自分の組',
+    builtinCopied: (n) => `組みこみの組 ${n} 組を自分の辞書に写し、組みこみの組を切りました。書きかえも消しもできます。`,
   },
   en: {
     replaced: (n) => (n ? `${n} phrase${n === 1 ? '' : 's'} replaced` : 'Nothing to replace'),
@@ -97,7 +123,7 @@ const messages = {
     wrongLine: (line, reason) => `Line ${line}: ${reason}. Until it is fixed, the last good dictionary stays in use.`,
     ownOpened: (name) => `Opened ${name}`,
     linkCopied: 'Share link copied',
-    notUtf8: (name) => `${name} is not UTF-8, so it cannot be opened as a dictionary`,
+    notUtf8: (name, reason) => `${name} is not UTF-8, so it cannot be opened as a dictionary${reason ? `: ${reason}` : ''}`,
     notKept: 'This dictionary could not be kept in the browser (too large, or storage is not allowed). Save it to a file.',
     sharedSummary: (n) =>
       `The link holds a dictionary of ${n} pair${n === 1 ? '' : 's'}. Use it? Your own dictionary stays as it is until you choose.`,
@@ -108,6 +134,13 @@ const messages = {
     rowReplacement: (line) => `Line ${line}, dialect`,
     rowDelete: (line) => `Delete line ${line}`,
     goToLine: (line) => `Go to line ${line}`,
+    finding: (line, reason, warning) => `${line ? `Line ${line}` : 'The dictionary'}${warning ? ' (warning)' : ''}: ${reason}`,
+    moreFindings: (n) => `and ${n} more`,
+    findings: 'Errors and warnings in your dictionary',
+    builtinNote: (version) => `# The built-in pairs of namari ${version}`,
+    ownNote: '# My own pairs',
+    builtinCopied: (n) =>
+      `Copied ${n} built-in pair${n === 1 ? '' : 's'} into your dictionary and switched the built-in pairs off. Change or delete any of them.`,
   },
 };
 

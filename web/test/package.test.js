@@ -14,7 +14,7 @@ import * as namari from 'namari';
 const web = fileURLToPath(new URL('..', import.meta.url));
 const runtimeFiles = ['lib/core.js', 'lib/namari.js', 'lib/namari-node.js', 'lib/namari.wasm'];
 // The budget for what a page loads of the package. It was 32 KiB until 1.3 put the library's
-// dictionary checker into the module (check(), 1.7 KB gzipped) and the loader began to tell UTF-16
+// dictionary checker into the module (check(), 1.8 KB gzipped) and the loader began to tell UTF-16
 // and Shift_JIS files apart (0.5 KB). A module of its own for the checker, fetched at the first
 // check(), would keep converting pages at 32 KiB, but it would weigh 8 KB (its own allocator and
 // line reader) and make check() the one function that returns a promise.
