@@ -5,7 +5,7 @@ import { dictionaryText, drawRows, focusEditor, goToLine, kTableLines, moreLines
 import { forgetOpenedDictionary, kStoredBuiltin, kStoredText, keep } from './keeping.js';
 import { render } from './output.js';
 import { filterDictionary, forgetPairs } from './pairs.js';
-import { say } from './strings.js';
+import { earlierLine, say } from './strings.js';
 
 const $ = (id) => document.getElementById(id);
 const ownStatus = $('own-status');
@@ -27,6 +27,8 @@ let ownKept = true;
 // The checker's findings for the text in the editor, and the lines they are on.
 let findings = [];
 export const findingsAt = new Map();
+// The lines whose phrase a later line gives again, which wins.
+export const overriddenLines = new Set();
 // Beyond this many, the list says how many more there are; the rows still mark every line.
 const kListedFindings = 50;
 
@@ -95,7 +97,10 @@ function checkDictionary(text) {
   // An empty editor is no mistake.
   findings = text === '' ? [] : check(text);
   findingsAt.clear();
+  overriddenLines.clear();
   for (const finding of findings) {
+    const earlier = earlierLine(finding.reason);
+    if (earlier) overriddenLines.add(earlier);
     const marks = findingsAt.get(finding.line) ?? { error: false, reasons: [] };
     marks.error ||= !finding.warning;
     marks.reasons.push(finding);

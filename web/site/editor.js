@@ -1,6 +1,7 @@
 // The editor of one's own dictionary: a text box, or past kTableLines lines, rows of which only
 // those in view are in the document.
-import { dictionaryEdited, findingsAt } from './dictionary.js';
+import { dictionaryEdited, findingsAt, overriddenLines } from './dictionary.js';
+import { firedCount } from './pairs.js';
 import { say } from './strings.js';
 
 const $ = (id) => document.getElementById(id);
@@ -93,13 +94,16 @@ function makeRow() {
   remove.type = 'button';
   remove.className = 'remove';
   remove.textContent = '×';
-  for (const child of [number, phrase, replacement, remove]) {
+  const fired = document.createElement('span');
+  fired.className = 'row-fired';
+  for (const child of [number, phrase, replacement, fired, remove]) {
     const cell = document.createElement('span');
     cell.setAttribute('role', 'cell');
     cell.append(child);
     row.append(cell);
   }
   row.fields = { number, phrase, replacement, remove };
+  row.fired = fired;
   return row;
 }
 
@@ -134,6 +138,22 @@ function fillRow(row, index) {
   }
   if (reasons) phrase.setAttribute('aria-description', reasons);
   else phrase.removeAttribute('aria-description');
+  showRowFired(row, index);
+}
+
+// How many times the line's pair fired in the text being converted; nothing for a line that holds
+// no pair in use: a note, a wrong line, or one whose phrase a later line gives again.
+function showRowFired(row, index) {
+  const line = ownLines[index];
+  const tab = line.indexOf('\t');
+  const inUse = tab > 0 && !line.startsWith('#') && !findingsAt.get(index + 1)?.error && !overriddenLines.has(index + 1);
+  const text = inUse ? String(firedCount(line.slice(0, tab))) : '';
+  if (row.fired.textContent !== text) row.fired.textContent = text;
+}
+
+/** Shows the counts of the rows in the document again, after the text being converted changed. */
+export function showRowsFired() {
+  for (const [index, row] of shownRows) showRowFired(row, index);
 }
 
 // `refresh` fills the rows already shown again, after lines were added, deleted or marked.

@@ -1,6 +1,7 @@
 // The converting pane: the text box, and the output with a mark on each replaced phrase that shows
 // its original on hover or keyboard focus.
 import { converter } from './dictionary.js';
+import { showRowsFired } from './editor.js';
 import { countFired } from './pairs.js';
 import { say } from './strings.js';
 
@@ -48,6 +49,7 @@ export function render() {
   output.replaceChildren(blocks);
   summary.textContent = text ? say('replaced', found.length) : '';
   countFired(found);
+  showRowsFired();
 }
 
 // Gives a block its marks, once.

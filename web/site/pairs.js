@@ -37,8 +37,13 @@ export function countFired(found) {
   for (const row of phraseRows.rows) showFired(row.cells[2], row.cells[0].textContent);
 }
 
+/** How many times the pair of `phrase` fired in the text being converted. */
+export function firedCount(phrase) {
+  return fired.get(phrase) ?? 0;
+}
+
 function showFired(cell, phrase) {
-  const count = fired.get(phrase) ?? 0;
+  const count = firedCount(phrase);
   // Only a changed count is written, so that the rows are laid out again only where it changed.
   if (cell.textContent === String(count)) return;
   cell.textContent = String(count);

@@ -66,10 +66,15 @@ const reasons = {
   'the file looks like Shift_JIS; save it as UTF-8': 'Shift_JIS のファイルのようです。UTF-8 で保存してください',
 };
 
+/** The earlier line that the checker's reason for a phrase given again names, or 0. */
+export function earlierLine(reason) {
+  return Number(/^the phrase was given on line (\d+) too; this line wins$/.exec(reason)?.[1] ?? 0);
+}
+
 /** A reason of the library in Japanese; one it does not know as it is. */
 function japaneseReason(reason) {
-  const again = /^the phrase was given on line (\d+) too; this line wins$/.exec(reason);
-  if (again) return `同じ標準語の語が ${again[1]} 行目にもあります。この行が使われます`;
+  const earlier = earlierLine(reason);
+  if (earlier) return `同じ標準語の語が ${earlier} 行目にもあります。この行が使われます`;
   return reasons[reason] ?? reason;
 }
 

@@ -586,7 +586,9 @@ test('the checker\'s errors and warnings show at their lines, in the box and in 
   await page.emulateMedia({ colorScheme: 'light' });
   await page.setViewportSize(kDesktop);
 
-  // Past 2,000 lines, in the rows: each line marked, its reasons on it, the button going to it.
+  // Past 2,000 lines, in the rows: each line marked, its reasons on it, the button going to it,
+  // and how many times its pair fired, none for a line that a later one overrides.
+  await setText('一、一、丁');
   const lines = Array.from({ length: 2500 }, (_, i) => `${String.fromCodePoint(0x4e00 + i)}\t${i}`);
   lines[2199] = 'です \tだす';
   lines[2299] = lines[0];
@@ -602,11 +604,19 @@ test('the checker\'s errors and warnings show at their lines, in the box and in 
     rows.map((row) => [Number(row.getAttribute('aria-rowindex')) - 1, row.title]),
   );
   assert.deepEqual(marked.filter(([line]) => line === 2300), [[2300, '2300 行目 (注意): 同じ標準語の語が 1 行目にもあります。この行が使われます']]);
+  const firedAt = (line) => page.locator(`#own-rows .own-row[aria-rowindex="${line + 1}"] .row-fired`).textContent();
+  assert.equal(await firedAt(2300), '2');
+  await setText('一');
+  assert.equal(await firedAt(2300), '1');
   await page.locator('#own-findings button[data-line="2200"]').click();
   assert.deepEqual(
     await page.locator('#own-rows .own-row.warned[aria-rowindex="2201"]').evaluate((row) => [row.title, row.querySelector('input').getAttribute('aria-description')]),
     Array(2).fill('2200 行目 (注意): タブの前の空白は標準語の語に入ります'),
   );
+  assert.equal(await firedAt(2200), '0');
+  await scrollToLine(1);
+  assert.deepEqual([await firedAt(1), await firedAt(2)], ['', '0']);
+  await setText('');
   await page.locator('#own-file').setInputFiles({ name: 'empty.tsv', mimeType: 'text/plain', buffer: Buffer.alloc(0) });
   await page.locator('#own').waitFor();
   assert.equal(await page.locator('#own-findings').isHidden(), true);
