@@ -1,11 +1,12 @@
-# The manual pages in docs/: each carries @PROJECT_VERSION@ in its title line, which the build fills
-# in, so that the footer always names the version being built. The filled-in pages are installed
-# on Unix-like systems (compressed, as Debian packages want them, where gzip is found) and checked
-# by mandoc as a test. The programs' pages (section 1) and that of their dictionary files (section 5)
-# go with the programs, the library's (section 3) with its headers.
+# The manual pages in docs/, written as they are installed, so that `man ./docs/namari-utf8.1` reads
+# from the source tree as the installed page does. Each names the version in its title line, which
+# the test manual.version holds to the project's. The pages are installed on Unix-like systems
+# (compressed, as Debian packages want them, where gzip is found) and checked by mandoc as a test.
+# The programs' pages (section 1) and that of their dictionary files (section 5) go with the
+# programs, the library's and its C++ wrapper's (section 3) with its headers.
 include(${CMAKE_CURRENT_LIST_DIR}/compressed_install.cmake)
 
-set(NAMARI_MANUALS namari.1 namari-utf8.1 namari-dictionary.5 libnamari.3)
+set(NAMARI_MANUALS namari.1 namari-utf8.1 namari-dictionary.5 libnamari.3 namari.hpp.3)
 set(manual_sections 1 5 3)
 set(manual_section_components programs programs development)
 
@@ -23,13 +24,8 @@ endforeach()
 set(manual_dir ${PROJECT_BINARY_DIR}/man)
 set(manuals)
 foreach(page IN LISTS NAMARI_MANUALS)
-  set(source ${PROJECT_SOURCE_DIR}/docs/${page})
-  # A version written out in the page would go stale at the next release without a word.
-  file(STRINGS ${source} title REGEX "^\\.TH ")
-  if(NOT title MATCHES "\"namari @PROJECT_VERSION@\"")
-    message(FATAL_ERROR "docs/${page}: the .TH line must name \"namari @PROJECT_VERSION@\"")
-  endif()
-  configure_file(${source} ${manual_dir}/${page} @ONLY)
+  # A copy in the build, beside which the compressed page is made.
+  configure_file(${PROJECT_SOURCE_DIR}/docs/${page} ${manual_dir}/${page} COPYONLY)
   list(APPEND manuals ${manual_dir}/${page})
 endforeach()
 
@@ -57,6 +53,12 @@ if(NOT WIN32)
 endif()
 
 if(NAMARI_BUILD_TESTS)
+  list(TRANSFORM NAMARI_MANUALS PREPEND ${PROJECT_SOURCE_DIR}/docs/ OUTPUT_VARIABLE sources)
+  list(JOIN sources , sources)
+  add_test(NAME manual.version
+           COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION} -DPAGES=${sources}
+                   -P ${PROJECT_SOURCE_DIR}/cmake/check_manual_version.cmake)
+  set_tests_properties(manual.version PROPERTIES LABELS lint)
   find_program(NAMARI_MANDOC mandoc)
   if(NAMARI_MANDOC)
     # -T lint reports every error, warning and style message and then exits non-zero.

@@ -3,7 +3,7 @@
 #   Linux build (release preset):  cpack --preset deb    Debian packages, one per install component:
 #     libnamari1     (library)      the shared library
 #     libnamari-dev  (development)  headers, the .so link, the static library, the CMake and
-#                                   pkg-config files, libnamari(3)
+#                                   pkg-config files, libnamari(3) and namari.hpp(3)
 #     namari         (programs)     the programs and their manual pages
 #     python3-namari (python)       the Python package of python/, for every Python 3; a plain
 #                                   install leaves it out (pip installs it from python/)
@@ -105,7 +105,8 @@ ${about_namari}
 
 This package holds what building a program with libnamari needs: the C header
 and its C++ wrapper, the static library, the files for CMake's
-find_package(namari) and for pkg-config, and the manual page libnamari(3).")
+find_package(namari) and for pkg-config, and the manual pages libnamari(3) and
+namari.hpp(3).")
 set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION
     "rewrite Japanese text into a regional dialect
 ${about_namari} Two console filters apply it:

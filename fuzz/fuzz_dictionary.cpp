@@ -10,16 +10,20 @@
 // on its own, and a text it finds no error in loads. When loading succeeds, namari_convert_with
 // decides the conversion, and a stream fed the pieces with the room, the matches replaced in the
 // text and the small capacity's prefix must agree with it, and so must the dictionary reference
-// while the dictionary and the text are small enough for it.
+// while the dictionary and the text are small enough for it. A UTF-8 dictionary converts the text
+// made UTF-16 (its ill-formed bytes lone surrogates) exactly as it converts the same text in UTF-8.
 #include "dictionary_reference.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "library_drivers.h"
+#include "utf16_support.h"
+#include "utf8.h"
 
 #include <namari/namari.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,25 +51,67 @@ std::vector<namari_finding> checkErrors(namari_encoding encoding, const char *co
   return errors;
 }
 
-/// The \p line'th line of \p text, 1-based, without its LF; the byte order mark that a UTF-8
-/// text may begin with is not part of its first line.
+/// The \p line'th line of \p text, 1-based, with its LF if it has one; the byte order mark that a
+/// UTF-8 text may begin with is not part of its first line.
 std::string_view lineOf(namari_encoding encoding, std::string_view text, std::size_t line) {
   if (encoding == NAMARI_UTF8 && text.starts_with("\xEF\xBB\xBF"))
     text.remove_prefix(3);
   for (std::size_t i = 1; i < line; ++i)
     text.remove_prefix(text.find('\n') + 1);
-  return text.substr(0, text.find('\n'));
+  const std::size_t lf = text.find('\n');
+  return lf == std::string_view::npos ? text : text.substr(0, lf + 1);
 }
 
 /// Whether loading refuses \p line, put after a good line so that nothing before it counts.
 bool refusedAlone(namari_encoding encoding, std::string_view line) {
-  const std::string text = "a\tb\n" + std::string(line) + "\n";
+  const std::string text = "a\tb\n" + std::string(line);
   const std::unique_ptr<namari_dictionary, void (*)(namari_dictionary *)> dictionary(
       namari_dictionary_new(encoding, 0), namari_dictionary_free);
   namari_load_error error{};
   return namari_dictionary_load(dictionary.get(), text.data(), text.size(), &error) ==
              NAMARI_ERROR &&
          error.line == 2;
+}
+
+/// \p text as UTF-16: its well-formed characters as they are, so that the dictionary's phrases stay
+/// in it, and each other byte as a lone surrogate.
+std::u16string utf16Of(std::string_view text) {
+  std::u16string units;
+  for (std::size_t at = 0; at < text.size();) {
+    const Character character = Utf8::keyCharAt(text, at);
+    if (text[at] == '\0') {
+      units += u'\0';
+    } else if (character.value >= kPastUnicode) {
+      units += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(text[at]) % 0x400);
+    } else if (character.value >= 0x10000) {
+      units += static_cast<char16_t>(0xD7C0 + (character.value >> 10));
+      units += static_cast<char16_t>(0xDC00 | (character.value & 0x3FF));
+    } else {
+      units += static_cast<char16_t>(character.value);
+    }
+    at += text[at] == '\0' || character.value >= kPastUnicode ? 1 : character.width;
+  }
+  return units;
+}
+
+/// The UTF-16 conversion of \p text made UTF-16, from and into heap buffers of exactly its units
+/// and room, against the UTF-8 conversion of the same text; and into a small room, its prefix.
+void checkUtf16(const namari_dictionary *dictionary, std::string_view text,
+                std::size_t smallCapacity) {
+  const std::u16string units = utf16Of(text);
+  const LibraryRun utf8 = convertWhole(dictionary, toUtf8(units));
+  fuzzCheck(utf8.problem.empty(), utf8.problem.c_str());
+  const std::u16string expected = toUtf16(utf8.output);
+  const auto copy = std::make_unique<namari_utf16[]>(units.size() + 1);
+  std::memcpy(copy.get(), units.data(), units.size() * sizeof(char16_t));
+  for (const std::size_t room : {expected.size(), smallCapacity % (expected.size() + 1)}) {
+    const auto out = std::make_unique<namari_utf16[]>(room + 1);
+    const std::size_t length =
+        namari_convert_utf16_with(dictionary, copy.get(), units.size(), out.get(), room);
+    fuzzCheck(length == expected.size(), "UTF-16 gave another length than UTF-8");
+    fuzzCheck(std::memcmp(out.get(), expected.data(), room * sizeof(char16_t)) == 0,
+              "UTF-16 gave other units than UTF-8");
+  }
 }
 
 void fuzzOne(FuzzInput &input) {
@@ -116,6 +162,9 @@ void fuzzOne(FuzzInput &input) {
   fuzzCheck(within.problem.empty() && within.length == whole.output.size(), "a wrong length");
   fuzzCheckEqual(within.output, std::string_view(whole.output).substr(0, capacity),
                  "a small capacity gave other than the prefix");
+
+  if (encoding == NAMARI_UTF8)
+    checkUtf16(dictionary.get(), text, smallCapacity);
 
   // The reference tries every phrase at every character.
   if (namari_phrase_count_with(dictionary.get()) <= 400 && text.size() <= 2048) {

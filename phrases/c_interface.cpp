@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -89,6 +90,22 @@ bool ready(const namari_dictionary *dictionary) noexcept {
   errno = ENOMEM;
   return false;
 }
+
+/// Whether UTF-16 text can be converted with \p dictionary: a UTF-8 one, built-in or with its pairs
+/// in UTF-16 made. Sets errno when not.
+bool readyForUtf16(const namari_dictionary *dictionary) noexcept {
+  if (dictionary == nullptr || dictionary->pairs.encoding() != namari::TextEncoding::kUtf8) {
+    errno = EINVAL;
+    return false;
+  }
+  if (dictionary->pairs.isBuiltin() || dictionary->pairs.prepareUtf16())
+    return true;
+  errno = ENOMEM;
+  return false;
+}
+
+/// The bytes of \p units units; every caller's text lies in memory, so that the count fits.
+size_t bytesOf(size_t units) noexcept { return units * sizeof(namari_utf16); }
 
 std::string_view view(const char *text, size_t size) noexcept {
   return size == 0 ? std::string_view{} : std::string_view{text, size};
@@ -360,6 +377,61 @@ void namari_stream_free(namari_stream *stream) {
     return;
   stream->~namari_stream();
   std::free(stream);
+}
+
+// ---- UTF-16 text
+
+size_t namari_convert_utf16_with(const namari_dictionary *dictionary, const namari_utf16 *text,
+                                 size_t units, namari_utf16 *out, size_t capacity) {
+  if ((text == nullptr && units > 0) || (out == nullptr && capacity > 0) ||
+      units > SIZE_MAX / sizeof(namari_utf16))
+    return failSize(EINVAL);
+  if (!readyForUtf16(dictionary))
+    return NAMARI_ERROR;
+  // No output can be longer than memory: room past that is never used.
+  capacity = std::min(capacity, SIZE_MAX / sizeof(namari_utf16));
+  const char *const bytes = reinterpret_cast<const char *>(text);
+  char *const room = reinterpret_cast<char *>(out);
+  const namari::PieceConversion done =
+      namari::convertUtf16Text(dictionary->pairs, bytes, units, room, capacity);
+  if (!done.full)
+    return done.written;
+  // The rest does not fit: it is measured, and its first units fill what room is left.
+  return done.written + namari::measureUtf16Text(dictionary->pairs, bytes + bytesOf(done.read),
+                                                 units - done.read, room + bytesOf(done.written),
+                                                 capacity - done.written);
+}
+
+size_t namari_max_converted_size_utf16_with(const namari_dictionary *dictionary, size_t units) {
+  if (!readyForUtf16(dictionary))
+    return NAMARI_ERROR;
+  const namari::Growth by = dictionary->pairs.isBuiltin() ? namari::kUtf16PhraseTableGrowth
+                                                          : dictionary->pairs.utf16Pairs().growth;
+  const size_t whole = units / by.denominator;
+  const size_t rest = units % by.denominator;
+  const size_t restPart = (rest * by.numerator + by.denominator - 1) / by.denominator;
+  if (whole > (SIZE_MAX - restPart) / by.numerator)
+    return failSize(ERANGE);
+  return whole * by.numerator + restPart;
+}
+
+int namari_next_match_utf16_with(const namari_dictionary *dictionary, const namari_utf16 *text,
+                                 size_t units, size_t from, namari_match_utf16 *match) {
+  if (match == nullptr || (text == nullptr && units > 0) || from > units ||
+      units > SIZE_MAX / sizeof(namari_utf16))
+    return failInt(EINVAL);
+  if (!readyForUtf16(dictionary))
+    return -1;
+  if (from == units)
+    return 0;
+  const namari::Utf16Phrase found =
+      namari::findPhraseUtf16(dictionary->pairs, reinterpret_cast<const char *>(text), units, from);
+  if (!found.found)
+    return 0;
+  *match = {found.offset, found.entry.key.size() / sizeof(namari_utf16),
+            reinterpret_cast<const namari_utf16 *>(found.entry.replacement.data()),
+            found.entry.replacement.size() / sizeof(namari_utf16)};
+  return 1;
 }
 
 // ---- Checking dictionary texts

@@ -32,6 +32,7 @@ struct Lookup {
 // terminator reads as 0.
 template <typename Encoding, typename FirstScan, bool AsciiBeginsNoKey = false> struct TableReader {
   static constexpr bool kExactFirstRange = false;
+  static constexpr bool kFiltersPairs = false;
   static constexpr bool kCopiesAsciiRuns = AsciiBeginsNoKey;
   static constexpr bool beginsKey(unsigned char /*ascii*/) noexcept { return false; }
 
@@ -187,6 +188,7 @@ static_assert(
 
 struct Utf8BuiltInReader {
   static constexpr bool kExactFirstRange = true;
+  static constexpr bool kFiltersPairs = false;
   // No key begins with an ASCII character, so a run of them is copied as it is, in one go.
   static constexpr bool kCopiesAsciiRuns = [] {
     for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i)
@@ -221,6 +223,7 @@ struct Utf8BuiltInReader {
 // the same keys at the same positions. A key's characters are its units.
 struct Utf16BuiltInReader {
   static constexpr bool kExactFirstRange = true;
+  static constexpr bool kFiltersPairs = false;
   // An ASCII character is a unit of two bytes, not the byte that an ASCII run is made of; a lookup
   // for it ends at the first-character index.
   static constexpr bool kCopiesAsciiRuns = false;
@@ -252,13 +255,23 @@ private:
 template <typename Encoding> struct IndexReader {
   static constexpr bool kExactFirstRange = true;
   static constexpr bool kCopiesAsciiRuns = true;
+  static constexpr bool kFiltersPairs = true;
+
+  [[nodiscard]] bool mayBeginWith(unsigned first, unsigned second) const noexcept {
+    return index->mayBeginWith(first, second);
+  }
 
   const PairIndex *index;
 
   [[nodiscard]] const PhraseEntry &entry(std::size_t position) const noexcept {
     return index->entries[position];
   }
-  [[nodiscard]] unsigned keyChar(std::size_t position, std::size_t offset) const noexcept {
+  [[nodiscard]] NAMARI_HOT std::size_t keyLength(std::size_t position) const noexcept {
+    const std::uint8_t length = index->keyLengths[position];
+    return length != PairIndex::kLongKey ? length : index->entries[position].key.size();
+  }
+  [[nodiscard]] NAMARI_HOT unsigned keyChar(std::size_t position,
+                                            std::size_t offset) const noexcept {
     // A character that starts in the first 5 bytes of a key, at most 4 bytes wide, lies whole in
     // its head, which narrowing reads from one array instead of from each key where it lies.
     if (offset + 4 <= PairIndex::kHeadSize) {
@@ -277,6 +290,52 @@ template <typename Encoding> struct IndexReader {
   }
 };
 
+// A UTF-8 dictionary made at run time, for UTF-16 text: its index's runs and pair bits, which go by
+// code point, over its pairs in UTF-16 (Utf16Pairs), whose order is the same. Key characters are
+// decoded from the keys' units, a surrogate pair as one.
+struct Utf16IndexReader {
+  static constexpr bool kExactFirstRange = true;
+  // An ASCII character is a unit of two bytes, not the byte that an ASCII run is made of.
+  static constexpr bool kCopiesAsciiRuns = false;
+  static constexpr bool kFiltersPairs = true;
+  static constexpr bool beginsKey(unsigned char /*ascii*/) noexcept { return false; }
+
+  const PairIndex *index;
+  const Utf16Pairs *pairs;
+
+  [[nodiscard]] const PhraseEntry &entry(std::size_t position) const noexcept {
+    return pairs->entries[position];
+  }
+  [[nodiscard]] NAMARI_HOT std::size_t keyLength(std::size_t position) const noexcept {
+    const std::uint8_t length = pairs->keyLengths[position];
+    return length != PairIndex::kLongKey ? length : pairs->entries[position].key.size();
+  }
+  /// The character at byte offset \p offset of a key, which is followed by a unit 0.
+  [[nodiscard]] NAMARI_HOT unsigned keyChar(std::size_t position,
+                                            std::size_t offset) const noexcept {
+    const char *key = pairs->entries[position].key.data();
+    char16_t units[2] = {};
+    if (offset + sizeof units <= PairIndex::kHeadSize) {
+      std::memcpy(units, reinterpret_cast<const char *>(&pairs->heads[position]) + offset,
+                  sizeof units);
+    } else {
+      std::memcpy(units, key + offset, sizeof(char16_t));
+      if (units[0] >= 0xD800 && units[0] < 0xDC00)
+        std::memcpy(&units[1], key + offset + 2, sizeof(char16_t));
+    }
+    if (units[0] >= 0xD800 && units[0] < 0xDC00)
+      return 0x10000 + ((units[0] - 0xD800u) << 10) + (units[1] - 0xDC00u);
+    return units[0];
+  }
+  [[nodiscard]] std::pair<std::size_t, std::size_t> firstRange(unsigned value) const noexcept {
+    const KeyRange range = index->firstRange(value);
+    return {range.start, range.end};
+  }
+  [[nodiscard]] bool mayBeginWith(unsigned first, unsigned second) const noexcept {
+    return index->mayBeginWith(first, second);
+  }
+};
+
 // The matcher's hot path (NAMARI_HOT) is inlined into each walk that converts, so that each kind
 // of dictionary gets a walk of its own with the reads of its reader folded in. The walks that only
 // look for phrases or measure call one copy out of line.
@@ -287,10 +346,21 @@ template <typename Encoding> struct IndexReader {
 template <typename Reader>
 constexpr bool kInlinesLookups =
 #ifdef NAMARI_SIZE_FIRST
-    std::is_same_v<Reader, Utf16BuiltInReader> || std::is_same_v<Reader, IndexReader<Utf8>>;
+    std::is_same_v<Reader, Utf16BuiltInReader> || std::is_same_v<Reader, IndexReader<Utf8>> ||
+    std::is_same_v<Reader, Utf16IndexReader>;
 #else
     true;
 #endif
+
+// The length of the key at \p position: from the reader's own short lengths where it keeps them,
+// which are read far more often than the entries.
+template <typename Reader>
+NAMARI_HOT std::size_t keyLengthOf(const Reader &reader, std::size_t position) noexcept {
+  if constexpr (requires { reader.keyLength(position); })
+    return reader.keyLength(position);
+  else
+    return reader.entry(position).key.size();
+}
 
 // Narrows [start, end), whose keys agree with the input up to \p depth, to the keys whose character
 // there is \p value. False when none is left.
@@ -366,15 +436,19 @@ NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &r
   bool matched = false;
   std::size_t chosen = 0;
   for (;;) {
+    if constexpr (Reader::kFiltersPairs) {
+      if (depth == first.width && !reader.mayBeginWith(first.value, current.value))
+        break;
+    }
     if (!Reader::kExactFirstRange || depth > 0) {
       if (!narrow(reader, start, end, depth, current.value))
         break;
     }
     depth += current.width;
-    if (reader.entry(start).key.size() == depth) {
+    if (keyLengthOf(reader, start) == depth) {
       matched = true;
       chosen = start;
-      while (++start < end && reader.entry(start).key.size() == depth)
+      while (++start < end && keyLengthOf(reader, start) == depth)
         chosen = start;
       if (start == end)
         break;
@@ -637,6 +711,34 @@ inline auto withDictionary(const Dictionary &dictionary, Run &&run) noexcept {
   return run(Cp932Text{}, IndexReader<Cp932Text>{&dictionary.index()});
 }
 
+// Looks for the first replacement, as PhraseFinder does, keeping a copy of its entry: the built-in
+// UTF-16 reader hands out its entries by value.
+struct Utf16PhraseFinder {
+  static constexpr bool kConverts = false;
+  PhraseEntry entry{};
+  bool found = false;
+
+  [[nodiscard]] static std::size_t room() noexcept {
+    return std::numeric_limits<std::size_t>::max();
+  }
+  static bool copy(const char * /*from*/, std::size_t /*count*/) noexcept { return true; }
+  static bool copyCharacter(const char * /*from*/, std::size_t /*width*/) noexcept { return true; }
+  bool replace(const PhraseEntry &replaced) noexcept {
+    entry = replaced;
+    found = true;
+    return false;
+  }
+};
+
+// Calls \p run with the encoding and the reader of UTF-16 text for \p dictionary, a UTF-8 one that
+// is built-in or whose pairs in UTF-16 are made.
+template <typename Run>
+inline auto withUtf16Dictionary(const Dictionary &dictionary, Run &&run) noexcept {
+  if (dictionary.isBuiltin())
+    return run(Utf16{}, Utf16BuiltInReader{});
+  return run(Utf16Text{}, Utf16IndexReader{&dictionary.index(), &dictionary.utf16Pairs()});
+}
+
 } // namespace
 
 std::size_t convertLine(const char *line, char *out, std::size_t capacity) noexcept {
@@ -715,6 +817,39 @@ FoundPhrase findPhrase(const Dictionary &dictionary, const char *text, std::size
     PhraseFinder finder;
     const char *const at = walkLine<Encoding>(text, end, stop, reader, finder);
     return FoundPhrase{static_cast<std::size_t>(at - text), finder.found};
+  });
+}
+
+PieceConversion convertUtf16Text(const Dictionary &dictionary, const char *text, std::size_t units,
+                                 char *out, std::size_t room) noexcept {
+  const char *const end = text + 2 * units;
+  return withUtf16Dictionary(dictionary, [&](auto encodingTag, const auto &reader) {
+    using Encoding = decltype(encodingTag);
+    const Progress progress = convertWith<Encoding>(text, end, end, out, 2 * room, reader);
+    return PieceConversion{static_cast<std::size_t>(progress.input - text) / 2, progress.length / 2,
+                           progress.input < end};
+  });
+}
+
+std::size_t measureUtf16Text(const Dictionary &dictionary, const char *text, std::size_t units,
+                             char *out, std::size_t room) noexcept {
+  const char *const end = text + 2 * units;
+  return withUtf16Dictionary(dictionary, [&](auto encodingTag, const auto &reader) {
+    using Encoding = decltype(encodingTag);
+    Measurer measurer(out, 2 * room);
+    walkLine<Encoding>(text, end, end, reader, measurer);
+    return measurer.length() / 2;
+  });
+}
+
+Utf16Phrase findPhraseUtf16(const Dictionary &dictionary, const char *text, std::size_t units,
+                            std::size_t from) noexcept {
+  const char *const end = text + 2 * units;
+  return withUtf16Dictionary(dictionary, [&](auto encodingTag, const auto &reader) {
+    using Encoding = decltype(encodingTag);
+    Utf16PhraseFinder finder;
+    const char *const at = walkLine<Encoding>(text + 2 * from, end, end, reader, finder);
+    return Utf16Phrase{static_cast<std::size_t>(at - text) / 2, finder.entry, finder.found};
   });
 }
 

@@ -148,6 +148,33 @@ struct FoundPhrase {
 FoundPhrase findPhrase(const Dictionary &dictionary, const char *text, std::size_t size,
                        bool lineEnds) noexcept;
 
+// UTF-16 text with a UTF-8 dictionary that is built-in or whose pairs in UTF-16 are made
+// (Dictionary::prepareUtf16). Text and output are the bytes of 16-bit units in the machine's byte
+// order, counted in units. The conversion is that of the same text in UTF-8, unit for unit: a
+// surrogate pair is the character it stands for, and a lone surrogate, like a line end, stops a
+// phrase, as an ill-formed byte does in UTF-8.
+
+/// Converts the whole text of \p units units at \p text into the \p room units at \p out (see
+/// convertPiece, counted in units, with the text's end as its line's).
+PieceConversion convertUtf16Text(const Dictionary &dictionary, const char *text, std::size_t units,
+                                 char *out, std::size_t room) noexcept;
+
+/// The same, counted in full: its first \p room units are written. Returns its length in units.
+std::size_t measureUtf16Text(const Dictionary &dictionary, const char *text, std::size_t units,
+                             char *out, std::size_t room) noexcept;
+
+/// A phrase that the conversion of UTF-16 text replaces.
+struct Utf16Phrase {
+  std::size_t offset; ///< in units from the start of the text
+  PhraseEntry entry;  ///< in UTF-16; its strings outlive the call
+  bool found;
+};
+
+/// The first phrase that the conversion replaces at or after the unit \p from, which is where a
+/// lookup begins; found is false when none is left.
+Utf16Phrase findPhraseUtf16(const Dictionary &dictionary, const char *text, std::size_t units,
+                            std::size_t from) noexcept;
+
 } // namespace namari
 
 #endif // NAMARI_PHRASES_CONVERTER_H

@@ -115,21 +115,105 @@ void Dictionary::rollback(std::size_t added) noexcept {
   changed();
 }
 
-bool Dictionary::prepare() const noexcept {
+template <typename Make>
+bool Dictionary::prepareOnce(std::atomic<int> &state, Make &&make) noexcept {
   for (;;) {
-    int state = state_.load(std::memory_order_acquire);
-    if (state == kReady)
+    int now = state.load(std::memory_order_acquire);
+    if (now == kReady)
       return true;
-    if (state == kStale &&
-        state_.compare_exchange_strong(state, kPreparing, std::memory_order_acquire)) {
-      const bool built = build();
-      state_.store(built ? kReady : kStale, std::memory_order_release);
-      return built;
+    if (now == kStale &&
+        state.compare_exchange_strong(now, kPreparing, std::memory_order_acquire)) {
+      const bool made = make();
+      state.store(made ? kReady : kStale, std::memory_order_release);
+      return made;
     }
-    // Another thread is making the index; it takes a few milliseconds at most.
-    while (state_.load(std::memory_order_acquire) == kPreparing) {
+    // Another thread is making it; that takes a few milliseconds at most.
+    while (state.load(std::memory_order_acquire) == kPreparing) {
     }
   }
+}
+
+bool Dictionary::prepare() const noexcept {
+  return prepareOnce(state_, [this] { return build(); });
+}
+
+namespace {
+
+/// The UTF-16 units of \p text, well-formed UTF-8 in which a 0x00 byte is a character, written at
+/// \p out, which has room for them: as many units as bytes at most. Returns the bytes written.
+std::size_t toUtf16(std::string_view text, char *out) noexcept {
+  char *const start = out;
+  const auto put = [&out](unsigned unit) {
+    const auto value = static_cast<char16_t>(unit);
+    std::memcpy(out, &value, sizeof value);
+    out += sizeof value;
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    const Character character = text[at] == '\0' ? Character{0, 1} : Utf8::keyCharAt(text, at);
+    if (character.value >= 0x10000) {
+      put(0xD800 + ((character.value - 0x10000) >> 10));
+      put(0xDC00 + ((character.value - 0x10000) & 0x3FF));
+    } else {
+      put(character.value);
+    }
+    at += character.width;
+  }
+  return static_cast<std::size_t>(out - start);
+}
+
+} // namespace
+
+bool Dictionary::prepareUtf16() const noexcept {
+  if (encoding_ != TextEncoding::kUtf8 || !prepare())
+    return false;
+  return prepareOnce(utf16State_, [this] { return buildUtf16(); });
+}
+
+bool Dictionary::buildUtf16() const noexcept {
+  releaseUtf16();
+  const std::size_t count = index_.count;
+  // Each key and replacement, a 0 unit after each: no more units than bytes, and two bytes a unit.
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    bytes += 2 * (entries_[i].key.size() + entries_[i].replacement.size() + 2);
+  if (!utf16Text_.reserve(bytes) || !utf16Entries_.reserve(count + 1) ||
+      !utf16Heads_.reserve(count) || !utf16KeyLengths_.reserve(count)) {
+    releaseUtf16();
+    return false;
+  }
+  char *at = utf16Text_.data();
+  constexpr char kZeroUnit[2] = {};
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view key(at, toUtf16(entries_[i].key, at));
+    at += key.size();
+    std::memcpy(at, kZeroUnit, sizeof kZeroUnit);
+    at += sizeof kZeroUnit;
+    const std::string_view replacement(at, toUtf16(entries_[i].replacement, at));
+    at += replacement.size();
+    std::memcpy(at, kZeroUnit, sizeof kZeroUnit);
+    at += sizeof kZeroUnit;
+    utf16Entries_.push({key, replacement});
+    std::uint64_t head = 0;
+    std::memcpy(&head, key.data(), std::min(key.size(), PairIndex::kHeadSize));
+    utf16Heads_.push(head);
+    utf16KeyLengths_.push(
+        static_cast<std::uint8_t>(std::min<std::size_t>(key.size(), PairIndex::kLongKey)));
+  }
+  utf16Entries_.push({std::string_view(kZeroUnit, 0), std::string_view(kZeroUnit, 0)});
+  utf16Text_.resize(static_cast<std::size_t>(at - utf16Text_.data()));
+  utf16_.entries = utf16Entries_.data();
+  utf16_.heads = utf16Heads_.data();
+  utf16_.keyLengths = utf16KeyLengths_.data();
+  utf16_.growth = maxGrowth({utf16Entries_.data(), utf16Entries_.size()});
+  return true;
+}
+
+void Dictionary::releaseUtf16() const noexcept {
+  utf16Entries_.release();
+  utf16Text_.release();
+  utf16Heads_.release();
+  utf16KeyLengths_.release();
+  utf16_ = Utf16Pairs{};
 }
 
 namespace {
@@ -188,6 +272,9 @@ void sortIncoming(TextEncoding encoding, Incoming *begin, Incoming *end,
 
 bool Dictionary::build() const noexcept {
   releaseIndex();
+  // The pairs in UTF-16 are made from the index, and anew after it.
+  releaseUtf16();
+  utf16State_.store(kStale, std::memory_order_relaxed);
   const std::span<const PhraseEntry> builtin =
       builtin_ ? builtinPairs(encoding_) : std::span<const PhraseEntry>{};
   const std::size_t total = builtin.size() + pairs_.size();
@@ -224,6 +311,13 @@ bool Dictionary::build() const noexcept {
     releaseIndex();
     return false;
   }
+  if (!keyLengths_.reserve(count)) {
+    releaseIndex();
+    return false;
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    keyLengths_.push(static_cast<std::uint8_t>(
+        std::min<std::size_t>(entries_[i].key.size(), PairIndex::kLongKey)));
   for (std::size_t i = 0; i < count; ++i) {
     std::uint64_t head = 0;
     const std::string_view key = entries_[i].key;
@@ -270,9 +364,37 @@ bool Dictionary::build() const noexcept {
     return false;
   }
 
+  // The first two characters of every key of two or more, hashed into about 16 bits a key: a
+  // lookup for a pair that no key begins with, the common case in a text whose every character
+  // begins some key, then ends after one bit read.
+  std::size_t bits = 64;
+  while (bits < 16 * count && bits < (std::size_t{1} << 24))
+    bits *= 2;
+  if (!pairBits_.reserve(bits / 64)) {
+    releaseIndex();
+    return false;
+  }
+  pairBits_.resize(bits / 64);
+  std::fill(pairBits_.begin(), pairBits_.end(), std::uint64_t{0});
+  index_.pairBitsMask = static_cast<std::uint32_t>(bits - 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view key = entries_[i].key;
+    const Character first =
+        encoding_ == TextEncoding::kUtf8 ? Utf8::keyCharAt(key, 0) : ShiftJis::keyCharAt(key, 0);
+    if (first.width >= key.size())
+      continue;
+    const unsigned second = encoding_ == TextEncoding::kUtf8
+                                ? Utf8::keyCharAt(key, first.width).value
+                                : ShiftJis::keyCharAt(key, first.width).value;
+    const std::uint32_t bit = index_.pairBit(first.value, second);
+    pairBits_[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
+  }
+
   index_.entries = entries_.data();
+  index_.pairBits = pairBits_.data();
   index_.count = count;
   index_.heads = heads_.data();
+  index_.keyLengths = keyLengths_.data();
   index_.rowOf = rowOf_.data();
   index_.rows = rows_.data();
   index_.far = far_.data();
@@ -298,14 +420,18 @@ std::span<const PhraseEntry> Dictionary::pairs() const noexcept {
 void Dictionary::releaseIndex() const noexcept {
   entries_.release();
   heads_.release();
+  keyLengths_.release();
   rowOf_.release();
   rows_.release();
   far_.release();
+  pairBits_.release();
   index_ = PairIndex{};
 }
 
 void Dictionary::release() noexcept {
   releaseIndex();
+  releaseUtf16();
+  utf16State_.store(kStale, std::memory_order_relaxed);
   pairs_.release();
   text_.release();
   state_.store(kStale, std::memory_order_relaxed);

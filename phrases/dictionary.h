@@ -63,11 +63,20 @@ struct PairIndex {
   /// run of keys reads these instead of each key where it lies.
   const std::uint64_t *heads = nullptr;
   static constexpr std::size_t kHeadSize = sizeof(std::uint64_t);
+  /// The length of each entry's key, or kLongKey for one of kLongKey bytes or more: read at
+  /// every lookup, they are kept apart from the entries, where they would cost a cache line each.
+  const std::uint8_t *keyLengths = nullptr;
+  static constexpr std::uint8_t kLongKey = 255;
   const std::uint32_t *rowOf = nullptr; ///< kRowReach / kRowWidth rows; 0, a row of empty runs
   const KeyRange *rows = nullptr;       ///< kRowWidth runs a row
   const FarKeyRange *far = nullptr;     ///< by value
   std::size_t farCount = 0;
   std::uint64_t asciiBeginsKey[2] = {0, 0}; ///< bit b: some key begins with the ASCII byte b
+  /// A bit for each hash of the first two characters of every key of two or more: a clear bit
+  /// says that no key begins with those two, so that a lookup stops after the first character
+  /// without narrowing its run. pairBitsMask + 1 bits, a power of two.
+  const std::uint64_t *pairBits = nullptr;
+  std::uint32_t pairBitsMask = 0;
   std::size_t maxKeyLength = 0;
   Growth growth{1, 1};
 
@@ -81,6 +90,27 @@ struct PairIndex {
   [[nodiscard]] bool beginsKey(unsigned char ascii) const noexcept {
     return (asciiBeginsKey[ascii >> 6] >> (ascii & 63u) & 1u) != 0;
   }
+  /// The bit of pairBits for a key that begins with the characters \p first and \p second.
+  [[nodiscard]] std::uint32_t pairBit(unsigned first, unsigned second) const noexcept {
+    const std::uint32_t mixed = (first * 0x9E3779B1u) ^ (second * 0x85EBCA77u);
+    return (mixed ^ (mixed >> 15)) & pairBitsMask;
+  }
+  /// False when no key begins with the characters \p first and \p second.
+  [[nodiscard]] bool mayBeginWith(unsigned first, unsigned second) const noexcept {
+    const std::uint32_t bit = pairBit(first, second);
+    return (pairBits[bit >> 6] >> (bit & 63u) & 1u) != 0;
+  }
+};
+
+/// A UTF-8 dictionary's pairs in UTF-16, for converting UTF-16 text: the entries of its index, in
+/// the same order, with their strings in UTF-16 seen as bytes (two a unit, each key followed by a
+/// unit 0). The index's first-character runs and pair bits serve them unchanged, since both go by
+/// code point.
+struct Utf16Pairs {
+  const PhraseEntry *entries = nullptr;
+  const std::uint64_t *heads = nullptr;     ///< each key's first 8 bytes, 0x00 past its end
+  const std::uint8_t *keyLengths = nullptr; ///< in bytes, or PairIndex::kLongKey
+  Growth growth{1, 1};
 };
 
 /// A dictionary: pairs added in order, the later of two with the same phrase winning, optionally
@@ -113,6 +143,12 @@ public:
   /// The index, once prepare() has succeeded and until the next change. Not for isBuiltin().
   [[nodiscard]] const PairIndex &index() const noexcept { return index_; }
 
+  /// Makes the index and the pairs in UTF-16 of a UTF-8 dictionary, as prepare() does the index,
+  /// the first time UTF-16 text is converted with it after a change. False when memory ran out.
+  [[nodiscard]] bool prepareUtf16() const noexcept;
+  /// The pairs in UTF-16, once prepareUtf16() has succeeded and until the next change.
+  [[nodiscard]] const Utf16Pairs &utf16Pairs() const noexcept { return utf16_; }
+
   /// The number of bytes from where a lookup starts that its outcome may depend on: the longest
   /// key, and the widest character after it. Once prepared.
   [[nodiscard]] std::size_t lookahead() const noexcept;
@@ -134,8 +170,13 @@ private:
     std::uint32_t replacementLength;
   };
 
+  /// Makes what \p state guards with \p make, once: the first caller to find it stale makes it, and
+  /// the others wait for it.
+  template <typename Make> static bool prepareOnce(std::atomic<int> &state, Make &&make) noexcept;
   bool build() const noexcept;
+  bool buildUtf16() const noexcept;
   void releaseIndex() const noexcept;
+  void releaseUtf16() const noexcept;
   void changed() noexcept { state_.store(kStale, std::memory_order_relaxed); }
 
   static constexpr int kStale = 0;
@@ -152,9 +193,19 @@ private:
   mutable PairIndex index_;
   mutable Buffer<PhraseEntry> entries_;
   mutable Buffer<std::uint64_t> heads_;
+  mutable Buffer<std::uint8_t> keyLengths_;
   mutable Buffer<std::uint32_t> rowOf_;
   mutable Buffer<KeyRange> rows_;
   mutable Buffer<FarKeyRange> far_;
+  mutable Buffer<std::uint64_t> pairBits_;
+
+  // The pairs in UTF-16, made by prepareUtf16() once the index is ready.
+  mutable std::atomic<int> utf16State_{kStale};
+  mutable Utf16Pairs utf16_;
+  mutable Buffer<PhraseEntry> utf16Entries_;
+  mutable Buffer<char> utf16Text_;
+  mutable Buffer<std::uint64_t> utf16Heads_;
+  mutable Buffer<std::uint8_t> utf16KeyLengths_;
 };
 
 static_assert(std::is_trivially_destructible_v<Dictionary>);

@@ -37,6 +37,30 @@ struct Utf16 : TextOfLength {
   }
 };
 
+/// UTF-16 text read by code points, for the pairs of a dictionary made at run time, whose keys may
+/// hold any character: a surrogate pair is one character of 4 bytes. A lone surrogate, like a unit
+/// 0, reads as kPastUnicode, a value no key holds, and breaks phrases as an ill-formed byte does in
+/// UTF-8.
+struct Utf16Text : TextOfLength {
+  NAMARI_HOT static Character charAt(const char *text, const char *end) noexcept {
+    if (text == end)
+      return {0, 0};
+    char16_t unit = 0;
+    std::memcpy(&unit, text, sizeof unit);
+    if (unit == 0)
+      return {kPastUnicode, 2};
+    if (unit < 0xD800 || unit >= 0xE000)
+      return {unit, 2};
+    char16_t low = 0;
+    if (unit < 0xDC00 && end - text >= 4) {
+      std::memcpy(&low, text + 2, sizeof low);
+      if (low >= 0xDC00 && low < 0xE000)
+        return {0x10000 + ((unit - 0xD800u) << 10) + (low - 0xDC00u), 4};
+    }
+    return {kPastUnicode, 2};
+  }
+};
+
 /// One phrase pair in UTF-16.
 struct Utf16Entry {
   std::u16string_view key;
@@ -136,6 +160,18 @@ static_assert(
       return true;
     }(),
     "kUtf16PhraseTable must hold kUtf8PhraseTable's pairs, position for position");
+
+/// The greatest factor by which the built-in pairs lengthen UTF-16 text, in units.
+inline constexpr Growth kUtf16PhraseTableGrowth = [] {
+  Growth best{1, 1};
+  for (const Utf16Entry &entry : kUtf16PhraseTable) {
+    if (entry.key.empty())
+      break;
+    if (entry.replacement.size() * best.denominator > best.numerator * entry.key.size())
+      best = {entry.replacement.size(), entry.key.size()};
+  }
+  return best;
+}();
 
 } // namespace namari
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary stage and builds the programs in examples/ against it, as their
 # users would, then runs them:
-#   - examples/c/convert.c with pkg-config, on the shared library and, with --static, linked whole,
-#     and the same in C++ through the installed namari.hpp;
+#   - examples/c/convert.c with pkg-config, on the shared library, with the README's command that
+#     links libnamari statically, and with --static linked whole, and the same in C++ through the
+#     installed namari.hpp;
+#   - examples/c/dictionary.c, with a dictionary file, a wrong one and a missing one;
 #   - examples/cmake with find_package(namari 1.2 CONFIG): its stream filter, on the shared and on
 #     the static library, must give namari-utf8's output;
 #   - the Python package in python/, which finds the staged libnamari.so.1 by its SONAME.
@@ -78,6 +80,16 @@ expect "pkg-config, shared" "$work/sentence" env LD_LIBRARY_PATH="$libdir" "$wor
 cc -static -std=c99 "${warnings[@]}" examples/c/convert.c \
   $(pkg-config --cflags --libs --static namari) -o "$work/convert-static"
 expect "pkg-config --static" "$work/sentence" "$work/convert-static"
+# The README's command that links libnamari into the program, run as it stands there, in a
+# directory that holds convert.c. The libnamari.so.1 of the stage is not on the loader's path, so
+# the program runs only if it needs none.
+readme_static=$(grep -m1 -F -e '-Wl,-Bstatic -lnamari -Wl,-Bdynamic' README.md) ||
+  fail "README.md shows no command that links libnamari statically"
+mkdir "$work/readme-static"
+cp examples/c/convert.c "$work/readme-static/"
+(cd "$work/readme-static" && eval "$readme_static") || fail "the README's command failed: $readme_static"
+needs "$work/readme-static/convert" no
+expect "the README's static link" "$work/sentence" "$work/readme-static/convert"
 cat >"$work/convert.cpp" <<'EOF'
 #include <namari/namari.hpp>
 
@@ -99,6 +111,21 @@ printf '# mine\nほな\tほんなら\nです\tです\n' >"$work/mine.tsv"
 printf 'ほんならうちはここです\n' >"$work/mine-expected"
 expect "pkg-config, a dictionary file" "$work/mine-expected" \
   env LD_LIBRARY_PATH="$libdir" "$work/dictionary" "$work/mine.tsv" <<<'ほなわたしはここです'
+# refused <name> <file> <expected standard error>: the example reports a file it cannot use, with
+# status 2 and no output.
+refused() {
+  local status=0
+  env LD_LIBRARY_PATH="$libdir" "$work/dictionary" "$2" </dev/null >"$work/out" 2>"$work/err" ||
+    status=$?
+  [[ $status == 2 && ! -s $work/out && $(<"$work/err") == "$3" ]] ||
+    fail "$1: status $status, standard error: $(<"$work/err")"
+  echo "consumers: $1: ok"
+}
+printf 'ほな\tほんなら\nです です\n' >"$work/wrong.tsv"
+refused "a wrong dictionary file" "$work/wrong.tsv" \
+  "dictionary: $work/wrong.tsv:2: no TAB between the phrase and the replacement"
+refused "a missing dictionary file" "$work/missing.tsv" \
+  "dictionary: $work/missing.tsv: No such file or directory"
 
 generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$build_dir/CMakeCache.txt")
 quietly cmake -S examples/cmake -B "$work/cmake" -G "$generator" -DCMAKE_PREFIX_PATH="$stage" \

@@ -192,4 +192,19 @@ TEST(NamariHpp, ChecksATextWhole) {
       (std::vector<Finding>{{2, "the phrase was given on line 1 too; this line wins", true}}));
 }
 
+TEST(NamariHpp, ConvertsUtf16Strings) {
+  EXPECT_EQ(namari::convert(u"わたしです\xD800"), u"うちじゃ\xD800");
+  namari::Dictionary mine;
+  mine.load("\xF0\x9F\x98\x80\tsmile\n");
+  EXPECT_EQ(namari::convert(u"\U0001F600です", mine), u"smileじゃ");
+  const auto found = namari::matches(u"x\U0001F600です", mine);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].offset, 1u);
+  EXPECT_EQ(found[0].length, 2u);
+  EXPECT_EQ(found[0].replacement, u"smile");
+  EXPECT_EQ(found[1].replacement, u"じゃ");
+  EXPECT_THROW(namari::convert(u"x", namari::Dictionary(namari::Encoding::cp932)),
+               std::invalid_argument);
+}
+
 } // namespace

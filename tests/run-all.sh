@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds namari and runs every test: the release build (unit, end-to-end and fuzz-replay tests,
-# manual page lint, the examples built against an installed tree), the Python package's tests on
-# the build's library, the Debian packages checked by lintian and the Python one imported, the
-# WebAssembly module with the npm package and its tests, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the unit tests under ThreadSanitizer, the fuzzers for a bounded time,
-# the format and static-analysis checks, and the Windows build and its library under wine.
+# manual page lint, the examples built against an installed tree, the Python wheel installed into
+# fresh venvs), the Python package's tests on the build's library, the Debian packages checked by
+# lintian and the Python one imported, the WebAssembly module with the npm package and its tests,
+# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the unit tests under
+# ThreadSanitizer, the fuzzers for a bounded time, the format and static-analysis checks, and the
+# Windows build, its wheel's contents and its library under wine.
 #
 # A stage whose tools are missing is skipped with a note saying what to install, except under CI
 # (CI=true), where a missing tool fails the run. NAMARI_FUZZ_SECONDS sets each fuzzer's time.
@@ -124,10 +125,12 @@ if have "format and static analysis" clang-format clang-tidy cppcheck; then
 fi
 
 if have "Windows build under wine" x86_64-w64-mingw32-g++-posix wine; then
-  stage "Windows build (MinGW-w64) and end-to-end tests under wine"
-  rm -f build/mingw/packages/*.zip
+  stage "Windows build (MinGW-w64), its wheel, and end-to-end tests under wine"
+  rm -f build/mingw/packages/*.zip build/mingw/python/*.whl
   cmake --workflow --preset mingw
   zips=(build/mingw/packages/*.zip)
+  # No Python for Windows runs here: the wheel's contents are checked.
+  python3 tests/wheel_test.py --objdump x86_64-w64-mingw32-objdump build/mingw/python/*.whl
   cmake --preset release -DNAMARI_WINDOWS_EXE="$PWD/build/mingw/filter/namari.exe" \
     -DNAMARI_WINDOWS_ZIP="$PWD/${zips[0]}" >/dev/null
   cmake --build --preset release

@@ -4,43 +4,26 @@
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
-
-/* The whole file named by path, in malloc'd memory, or NULL. */
-static char *readFile(const char *path, size_t *size) {
-  FILE *file = fopen(path, "rb");
-  char *bytes = NULL;
-  size_t used = 0, room = 0, got = 0;
-  if (file == NULL)
-    return NULL;
-  do {
-    if (used == room) {
-      char *grown = realloc(bytes, room = room * 2 + 4096);
-      if (grown == NULL)
-        break;
-      bytes = grown;
-    }
-    got = fread(bytes + used, 1, room - used, file);
-    used += got;
-  } while (got > 0);
-  fclose(file);
-  *size = used;
-  return bytes;
-}
+#include <string.h>
 
 int main(int argc, char **argv) {
-  size_t size = 0;
-  char *pairs = argc == 2 ? readFile(argv[1], &size) : NULL;
-  if (pairs == NULL) {
+  if (argc != 2) {
     fprintf(stderr, "usage: dictionary FILE < text\n");
     return 2;
   }
   namari_dictionary *mine = namari_dictionary_new(NAMARI_UTF8, NAMARI_DICTIONARY_BUILTIN);
+  if (mine == NULL) {
+    fprintf(stderr, "dictionary: %s\n", strerror(errno));
+    return 1;
+  }
   namari_load_error error;
-  if (mine == NULL || namari_dictionary_load(mine, pairs, size, &error) == NAMARI_ERROR) {
-    fprintf(stderr, "%s:%zu: %s\n", argv[1], error.line, error.reason);
+  if (namari_dictionary_load_file(mine, argv[1], &error) == NAMARI_ERROR) {
+    if (error.line > 0) /* a wrong line: nothing of the file was added */
+      fprintf(stderr, "dictionary: %s:%zu: %s\n", argv[1], error.line, error.reason);
+    else /* the file cannot be read, or memory ran out */
+      fprintf(stderr, "dictionary: %s: %s\n", argv[1], strerror(errno));
     return 2;
   }
-  free(pairs);
 
   /* A stream, with room for any block and what waits before it. */
   namari_stream *stream = namari_stream_new_with(mine);

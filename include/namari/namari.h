@@ -25,12 +25,13 @@
  * aborts, and nothing is read or written outside the buffers given. Failures return NAMARI_ERROR or
  * -1 and set errno.
  *
- * Valid C99 and C++; needs only <stddef.h>.
+ * Valid C99 and C++; needs only <stddef.h> and <stdint.h>.
  */
 #ifndef NAMARI_NAMARI_H
 #define NAMARI_NAMARI_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #define NAMARI_VERSION_MAJOR 1
 #define NAMARI_VERSION_MINOR 3
@@ -60,7 +61,7 @@ extern "C" {
 /** The value returned by the size_t functions on failure; errno tells why. */
 #define NAMARI_ERROR ((size_t)-1)
 
-/** The library's version at run time, e.g. "1.1.0"; NAMARI_VERSION is the header's. */
+/** The library's version at run time, e.g. "1.3.0"; NAMARI_VERSION is the header's. */
 NAMARI_API const char *namari_version(void);
 
 /** The encodings of text. */
@@ -295,6 +296,48 @@ NAMARI_API size_t namari_phrase_count_with(const namari_dictionary *dictionary);
  * code page 932, whatever the order the pairs were added in. */
 NAMARI_API int namari_phrase_at_with(const namari_dictionary *dictionary, size_t index,
                                      namari_phrase *phrase);
+
+/* ---- UTF-16 text (since 1.4) -------------------------------------------------------------------
+ *
+ * Text as Windows, Java, .NET, Qt and JavaScript hold their strings: 16-bit units in the machine's
+ * byte order, counted in units, converted with any dictionary made for NAMARI_UTF8, the built-in
+ * one (namari_builtin(NAMARI_UTF8)) included. The result is exactly the UTF-8 conversion of the
+ * same text, unit for unit: a surrogate pair is the character it stands for, and a lone surrogate
+ * passes through unchanged and breaks a phrase it stands in, as an ill-formed byte does in UTF-8.
+ * Line ends (LF, CR LF) stop phrases as they do in UTF-8.
+ *
+ * Each function fails with EINVAL for a NULL dictionary or one made for NAMARI_CP932, and with
+ * ENOMEM when the dictionary's pairs in UTF-16 cannot be made: they are made, beside its index,
+ * the first time it converts UTF-16 text after a change. */
+
+/** A UTF-16 code unit: the type under C11's and C++'s char16_t, whose strings are passed to these
+ * functions as they are in C and with a cast in C++ (reinterpret_cast<const namari_utf16 *>). */
+typedef uint_least16_t namari_utf16;
+
+/** namari_convert_with for the \p units units at \p text, written to the \p capacity units at
+ * \p out: returns the length of the whole conversion in units, and writes its first
+ * min(length, capacity) units, nothing past \p out + \p capacity and no terminator. */
+NAMARI_API size_t namari_convert_utf16_with(const namari_dictionary *dictionary,
+                                            const namari_utf16 *text, size_t units,
+                                            namari_utf16 *out, size_t capacity);
+
+/** A capacity in units that always suffices for the conversion of \p units units of UTF-16 text;
+ * NAMARI_ERROR with errno ERANGE when the figure would not fit a size_t. */
+NAMARI_API size_t namari_max_converted_size_utf16_with(const namari_dictionary *dictionary,
+                                                       size_t units);
+
+/** A phrase that the conversion of UTF-16 text replaces, in units. */
+typedef struct namari_match_utf16 {
+  size_t offset;                   /**< where the phrase begins in the text */
+  size_t length;                   /**< its length */
+  const namari_utf16 *replacement; /**< what it becomes: static storage or the dictionary's */
+  size_t replacement_length;       /**< its length */
+} namari_match_utf16;
+
+/** namari_next_match_with for UTF-16 text: \p from and the match count units. */
+NAMARI_API int namari_next_match_utf16_with(const namari_dictionary *dictionary,
+                                            const namari_utf16 *text, size_t units, size_t from,
+                                            namari_match_utf16 *match);
 
 /* ---- Checking a dictionary text (since 1.3) ----------------------------------------------------
  *

@@ -14,6 +14,10 @@
 
 #include "namari.h"
 
+#if defined(__cplusplus) && __cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)
+#error "namari.hpp needs C++17 or later (e.g. -std=c++17); the C interface is namari.h"
+#endif
+
 #include <cerrno>
 #include <cstddef>
 #include <new>
@@ -37,7 +41,7 @@ inline namari_encoding toC(Encoding encoding) noexcept {
 
 } // namespace detail
 
-/// The library's version at run time, e.g. "1.2.0".
+/// The library's version at run time, e.g. "1.3.0".
 inline std::string_view version() noexcept { return namari_version(); }
 
 /// A dictionary text with a wrong line, a dictionary file that cannot be read, or a pair that
@@ -238,6 +242,41 @@ inline std::string convert(std::string_view text, const Dictionary &dictionary) 
   return detail::convert(text, dictionary.get());
 }
 
+namespace detail {
+inline const namari_utf16 *units(std::u16string_view text) noexcept {
+  return reinterpret_cast<const namari_utf16 *>(text.data());
+}
+
+inline std::u16string convert(std::u16string_view text, const namari_dictionary *dictionary) {
+  std::u16string out(text.size() + text.size() / 4 + 16, u'\0');
+  std::size_t length =
+      namari_convert_utf16_with(dictionary, units(text), text.size(),
+                                reinterpret_cast<namari_utf16 *>(out.data()), out.size());
+  if (length == NAMARI_ERROR) {
+    if (errno == ENOMEM)
+      throw std::bad_alloc();
+    throw std::invalid_argument("namari: UTF-16 text needs a UTF-8 dictionary");
+  }
+  if (length > out.size()) {
+    out.resize(length);
+    length = namari_convert_utf16_with(dictionary, units(text), text.size(),
+                                       reinterpret_cast<namari_utf16 *>(out.data()), out.size());
+  }
+  out.resize(length);
+  return out;
+}
+} // namespace detail
+
+/// The conversion of the whole UTF-16 \p text with the built-in pairs: that of the same text in
+/// UTF-8, unit for unit (a lone surrogate passes through and breaks a phrase).
+inline std::u16string convert(std::u16string_view text) {
+  return detail::convert(text, detail::builtin(Encoding::utf8));
+}
+/// The same with \p dictionary's pairs, which must be a UTF-8 dictionary.
+inline std::u16string convert(std::u16string_view text, const Dictionary &dictionary) {
+  return detail::convert(text, dictionary.get());
+}
+
 /// A conversion fed in pieces: the output of all pieces and of finish() together is convert() of
 /// the whole text. Only the few bytes whose conversion depends on what follows wait inside.
 class Stream {
@@ -369,6 +408,45 @@ inline std::vector<Match> matches(std::string_view text, Encoding encoding = Enc
   return detail::matches(text, detail::builtin(encoding));
 }
 inline std::vector<Match> matches(std::string_view text, const Dictionary &dictionary) {
+  return detail::matches(text, dictionary.get());
+}
+
+/// A phrase that the conversion of UTF-16 text replaces, in units.
+struct Utf16Match {
+  std::size_t offset;
+  std::size_t length;
+  std::u16string_view replacement; ///< static storage, or the dictionary's until it changes
+};
+
+namespace detail {
+inline std::vector<Utf16Match> matches(std::u16string_view text,
+                                       const namari_dictionary *dictionary) {
+  std::vector<Utf16Match> found;
+  namari_match_utf16 match{};
+  std::size_t from = 0;
+  int result = 0;
+  while ((result = namari_next_match_utf16_with(dictionary, units(text), text.size(), from,
+                                                &match)) == 1) {
+    found.push_back(
+        {match.offset,
+         match.length,
+         {reinterpret_cast<const char16_t *>(match.replacement), match.replacement_length}});
+    from = match.offset + match.length;
+  }
+  if (result != 0) {
+    if (errno == ENOMEM)
+      throw std::bad_alloc();
+    throw std::invalid_argument("namari: UTF-16 text needs a UTF-8 dictionary");
+  }
+  return found;
+}
+} // namespace detail
+
+/// The phrases that the conversion of the UTF-16 \p text replaces, in order.
+inline std::vector<Utf16Match> matches(std::u16string_view text) {
+  return detail::matches(text, detail::builtin(Encoding::utf8));
+}
+inline std::vector<Utf16Match> matches(std::u16string_view text, const Dictionary &dictionary) {
   return detail::matches(text, dictionary.get());
 }
 

@@ -16,8 +16,9 @@ CP932 = 2
 DICTIONARY_BUILTIN = 1
 ERROR = ctypes.c_size_t(-1).value
 
-# The first version with dictionaries of the caller's own (the *_with functions).
-MINIMUM_VERSION = (1, 2)
+# The first version with the checker and namari_pair_error.
+MINIMUM_VERSION = (1, 3)
+_INSTALL = "install libnamari {}.{} or later".format(*MINIMUM_VERSION)
 
 if sys.platform == "win32":
     _SONAME = "namari.dll"
@@ -29,6 +30,10 @@ else:
 
 class LoadError(ctypes.Structure):
     _fields_ = [("line", ctypes.c_size_t), ("reason", ctypes.c_char_p)]
+
+
+class FindingStruct(ctypes.Structure):
+    _fields_ = [("line", ctypes.c_size_t), ("reason", ctypes.c_char_p), ("warning", ctypes.c_int)]
 
 
 class MatchStruct(ctypes.Structure):
@@ -50,15 +55,19 @@ class PhraseStruct(ctypes.Structure):
 
 
 def _candidates() -> list[str]:
+    # A wheel's own library first, next to this module: the one built with this code. A
+    # NAMARI_LIBRARY left set for a build tree or for other programs does not replace it.
+    bundled = os.path.join(os.path.dirname(os.path.abspath(__file__)), _SONAME)
+    first = [bundled] if os.path.isfile(bundled) else []
     named = os.environ.get("NAMARI_LIBRARY")
     if named:
-        # A library named on purpose is the only one tried: falling back to another would test
-        # or use a library other than the one asked for.
-        return [named]
+        # A library named on purpose is the only other one tried: falling back to yet another
+        # would test or use a library other than the one asked for.
+        return first + [named]
     # The SONAME first: the system's loader finds it as it would for a C program. find_library
     # then covers what the loader does not search by itself (PATH for a DLL on Windows).
     found = ctypes.util.find_library("namari")
-    return [_SONAME] + ([found] if found and found != _SONAME else [])
+    return first + [_SONAME] + ([found] if found and found != _SONAME else [])
 
 
 def _load() -> ctypes.CDLL:
@@ -69,8 +78,8 @@ def _load() -> ctypes.CDLL:
         except OSError as error:
             failures.append(f"{name}: {error}")
     how = (
-        "install libnamari 1.2 or later (the Debian package libnamari1, or `cmake --install` of "
-        "namari), or set NAMARI_LIBRARY to the library's path"
+        f"{_INSTALL} (the Debian package libnamari1, or `cmake --install` of namari), or set "
+        "NAMARI_LIBRARY to the library's path"
     )
     raise ImportError(f"namari: cannot load libnamari ({'; '.join(failures)}); {how}")
 
@@ -87,6 +96,7 @@ def _declare(lib: ctypes.CDLL) -> None:
             c_size_t,
             [c_void_p, c_char_p, c_size_t, ctypes.POINTER(LoadError)],
         ),
+        "namari_pair_error": (c_char_p, [c_int, c_char_p, c_size_t, c_char_p, c_size_t]),
         "namari_dictionary_free": (None, [c_void_p]),
         "namari_convert_with": (c_size_t, [c_void_p, c_char_p, c_size_t, c_void_p, c_size_t]),
         "namari_max_converted_size_with": (c_size_t, [c_void_p, c_size_t]),
@@ -103,13 +113,17 @@ def _declare(lib: ctypes.CDLL) -> None:
         ),
         "namari_phrase_count_with": (c_size_t, [c_void_p]),
         "namari_phrase_at_with": (c_int, [c_void_p, c_size_t, ctypes.POINTER(PhraseStruct)]),
+        "namari_check": (c_void_p, [c_int, c_char_p, c_size_t]),
+        "namari_findings_count": (c_size_t, [c_void_p]),
+        "namari_finding_at": (c_int, [c_void_p, c_size_t, ctypes.POINTER(FindingStruct)]),
+        "namari_findings_free": (None, [c_void_p]),
     }
     for name, (restype, argtypes) in signatures.items():
         try:
             function = getattr(lib, name)
         except AttributeError:
             raise ImportError(
-                f"namari: {lib._name} has no {name}: install libnamari 1.2 or later"
+                f"namari: {lib._name} has no {name}: {_INSTALL}"
             ) from None
         function.restype = restype
         function.argtypes = argtypes
@@ -120,5 +134,10 @@ lib.namari_version.restype = ctypes.c_char_p
 lib.namari_version.argtypes = []
 version: str = lib.namari_version().decode("ascii")
 if tuple(int(part) for part in version.split(".")[:2]) < MINIMUM_VERSION:
-    raise ImportError(f"namari: {lib._name} is libnamari {version}; install 1.2 or later")
+    raise ImportError(f"namari: {lib._name} is libnamari {version}; {_INSTALL}")
 _declare(lib)
+
+
+def library_version() -> str:
+    """The version of the libnamari in use, e.g. "1.3.0"."""
+    return version

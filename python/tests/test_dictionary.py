@@ -125,29 +125,43 @@ def test_wrong_lines(name, text, line, reason, tmp_path):
 def test_ill_formed_bytes_in_a_file(tmp_path):
     path = tmp_path / "cp932.txt"
     path.write_bytes("ほんま\tほんに\n".encode("cp932"))
-    with pytest.raises(
-        namari.DictionaryError, match=r"cp932\.txt:1: the phrase is not well-formed UTF-8$"
-    ):
+    reason = "the file looks like Shift_JIS; save it as UTF-8"
+    with pytest.raises(namari.DictionaryError, match=rf"cp932\.txt:1: {reason}$"):
         namari.Converter(path)
 
 
-# (name, pair, reason)
+# (name, pair, reason, a dictionary line with the same mistake)
 WRONG_PAIRS = [
-    ("empty phrase", ("", "x"), "the phrase is empty"),
-    ("CR", ("a\rb", "x"), "the phrase holds a CR"),
-    ("LF", ("a\n", "x"), "the phrase holds an LF"),
-    ("NUL", ("\0", "x"), "the phrase holds a NUL"),
-    ("surrogate in the phrase", ("\udc80", "x"), "the phrase holds a lone surrogate"),
-    ("surrogate in the replacement", ("a", "\ud83d"), "the replacement holds a lone surrogate"),
+    ("empty phrase", ("", "x"), "the phrase is empty", "\tx"),
+    ("CR", ("a\rb", "x"), "the phrase holds a CR", "a\rb\tx"),
+    ("LF", ("a\n", "x"), "the phrase holds an LF", None),
+    ("NUL", ("\0", "x"), "the phrase holds a NUL byte", "\0\tx"),
+    (
+        "surrogate in the phrase",
+        ("\udc80", "x"),
+        "the phrase is not well-formed UTF-8",
+        "\udc80\tx",
+    ),
+    (
+        "surrogate in the replacement",
+        ("a", "\ud83d"),
+        "the replacement is not well-formed UTF-8",
+        "a\t\ud83d",
+    ),
 ]
 
 
-@pytest.mark.parametrize("name, pair, reason", WRONG_PAIRS, ids=[row[0] for row in WRONG_PAIRS])
-def test_wrong_pairs(name, pair, reason):
+@pytest.mark.parametrize(
+    "name, pair, reason, line", WRONG_PAIRS, ids=[row[0] for row in WRONG_PAIRS]
+)
+def test_wrong_pairs(name, pair, reason, line):
     with pytest.raises(namari.DictionaryError) as raised:
         namari.Converter([("a", "b"), pair])
     assert (raised.value.reason, raised.value.pair, raised.value.line) == (reason, pair, None)
     assert str(raised.value) == f"pair {pair!r}: {reason}"
+    # The library's reasons, the same for a pair as for a line of a dictionary text.
+    if line is not None:
+        assert namari.check(line) == [(1, reason, False)]
 
 
 @pytest.mark.parametrize(

@@ -100,10 +100,9 @@ def test_pip_install_offline(tmp_path):
         check=True,
     )
     assert (target / "namari/py.typed").is_file()
-    assert sorted(path.name for path in (target / "namari").glob("*.py")) == [
-        "__init__.py",
-        "_library.py",
-    ]
+    modules = sorted(path.name for path in (PACKAGE / "namari").glob("*.py"))
+    assert "_library.py" in modules
+    assert sorted(path.name for path in (target / "namari").glob("*.py")) == modules
     metadata = next(target.glob("namari-*.dist-info/METADATA")).read_text(encoding="utf-8")
     assert f"Version: {namari.__version__}\n" in metadata
     imported = subprocess.run(
@@ -132,3 +131,44 @@ def test_no_library_is_an_import_error_that_says_what_to_install(tmp_path):
         and "libnamari1" in found.stderr
         and "NAMARI_LIBRARY" in found.stderr
     )
+
+
+
+def _loaded_library() -> pathlib.Path:
+    maps = pathlib.Path("/proc/self/maps")
+    if not maps.is_file():
+        pytest.skip("no /proc/self/maps to find the loaded libnamari in")
+    lines = maps.read_text().splitlines()
+    paths = {line.split(None, 5)[-1] for line in lines if "libnamari" in line}
+    assert len(paths) == 1, paths
+    return pathlib.Path(paths.pop())
+
+
+@pytest.mark.parametrize(
+    "bundled, named, loaded",
+    [
+        # A wheel's own library wins over a NAMARI_LIBRARY left set, even one that is missing.
+        ("library", "missing", "bundled"),
+        # One that does not load, say for want of a newer C++ runtime, gives way to the named one.
+        ("not a library", "library", "named"),
+    ],
+)
+def test_the_package_prefers_its_own_library(tmp_path, bundled, named, loaded):
+    library, name = _loaded_library(), namari._library._SONAME
+    shutil.copytree(PACKAGE / "namari", tmp_path / "namari", ignore=shutil.ignore_patterns("*.pyc"))
+    paths = {"bundled": tmp_path / "namari" / name, "named": tmp_path / "named" / name}
+    paths["named"].parent.mkdir()
+    for where, what in (("bundled", bundled), ("named", named)):
+        if what == "library":
+            shutil.copy(library, paths[where])
+        elif what == "not a library":
+            paths[where].write_bytes(b"not a library\n")
+    script = "import namari; print(namari._library.lib._name, namari.convert('です'))"
+    found = subprocess.run(
+        [sys.executable, "-c", script],
+        env={**os.environ, "PYTHONPATH": str(tmp_path), "NAMARI_LIBRARY": str(paths["named"])},
+        cwd=tmp_path,
+        capture_output=True,
+        encoding="utf-8",
+    )
+    assert (found.stdout, found.stderr) == (f"{paths[loaded]} じゃ\n", "")

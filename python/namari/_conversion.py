@@ -1,0 +1,179 @@
+"""Conversion: str to the library's UTF-8 and back, and the calls that convert a whole text, find
+its matches and list a dictionary's pairs."""
+
+from __future__ import annotations
+
+import codecs
+import ctypes
+from typing import List, NamedTuple, Optional, Tuple, Union
+
+from . import _library
+from ._errors import _fail
+
+_lib = _library.lib
+_UTF8, _CP932, _ERROR = _library.UTF8, _library.CP932, _library.ERROR
+
+Pair = Tuple[str, str]
+
+# Room for the conversion of a whole text is guessed first: enough for the usual text, whose
+# phrases grow it by a sixth or so (the real text of the benchmarks by 17%). Only a text that
+# grows more is converted again with exact room. Room for the worst case, 10/3 of the text, costs
+# more than a second conversion on a large text: every page of it is zeroed or faulted in.
+_GROWTH_GUESS_SHIFT = 2
+_GROWTH_GUESS_SLACK = 64
+# A short text, the common case, is converted into a ctypes array, the cheapest room to make; its
+# size is a power of two, so that ctypes makes (and keeps) few array types.
+_SHORT_TEXT = 1 << 14
+_ROOMS: dict = {}
+# 1 for each byte that begins a code point in UTF-8 (or in the bytes of a surrogate), 0 for the
+# continuation bytes: counted, they turn offsets in bytes into indices in code points.
+_LEADS = bytes(0 if 0x80 <= byte < 0xC0 else 1 for byte in range(256))
+
+
+class Match(NamedTuple):
+    """A phrase that the conversion replaces.
+
+    start and end are indices into the str converted (code points), so that
+    text[start:end] == original.
+    """
+
+    start: int
+    end: int
+    original: str
+    replacement: str
+
+
+def _utf8(text: str) -> bytes:
+    # Lone surrogates become the three bytes each that UTF-8 would give a code point there. The
+    # library sees bytes that form no character, which pass through and begin no phrase, and they
+    # come back as the same surrogates.
+    return text.encode("utf-8", "surrogatepass")
+
+
+def _from_utf8(data: Union[bytes, memoryview]) -> str:
+    return codecs.utf_8_decode(data, "surrogatepass", True)[0]
+
+
+def _address(buffer: bytearray) -> int:
+    return ctypes.addressof(ctypes.c_char.from_buffer(buffer))
+
+
+def _convert(dictionary: int, data: bytes) -> memoryview:
+    size = len(data)
+    if size <= _SHORT_TEXT:
+        capacity = 1 << (2 * size + _GROWTH_GUESS_SLACK).bit_length()
+        room = _ROOMS.get(capacity)
+        if room is None:
+            room = _ROOMS[capacity] = ctypes.c_char * capacity
+        short = room()
+        length = _lib.namari_convert_with(dictionary, data, size, short, capacity)
+        if length <= capacity:
+            return memoryview(short).cast("B")[:length]
+    else:
+        capacity = size + (size >> _GROWTH_GUESS_SHIFT) + _GROWTH_GUESS_SLACK
+        out = bytearray(capacity)
+        length = _lib.namari_convert_with(dictionary, data, size, _address(out), capacity)
+        if length <= capacity:
+            return memoryview(out)[:length]
+    if length == _ERROR:
+        _fail("convert")
+    out = bytearray(length)
+    _lib.namari_convert_with(dictionary, data, size, _address(out), length)
+    return memoryview(out)
+
+
+def _string_at(address: Optional[int], length: int, cache: dict) -> str:
+    # A dictionary's replacements are few and recur: each is decoded once per call.
+    key = (address, length)
+    text = cache.get(key)
+    if text is None:
+        text = cache[key] = _from_utf8(ctypes.string_at(address, length)) if length else ""
+    return text
+
+
+def _matches(dictionary: int, text: str) -> List[Match]:
+    data = _utf8(text)
+    size = len(data)
+    leads = data.translate(_LEADS) if size != len(text) else None
+    match = _library.MatchStruct()
+    found = ctypes.byref(match)
+    next_match = _lib.namari_next_match_with
+    make = tuple.__new__
+    result = []
+    replacements: dict = {}
+    at = start_at = 0  # the end of the last match, in bytes and in code points
+    while True:
+        status = next_match(dictionary, data, size, at, found)
+        if status != 1:
+            break
+        offset, length = match.offset, match.length
+        if leads is None:  # ASCII: a byte is a code point
+            start, end = offset, offset + length
+        else:
+            start = start_at + leads.count(1, at, offset)
+            end = start + leads.count(1, offset, offset + length)
+        replacement = _string_at(match.replacement, match.replacement_length, replacements)
+        result.append(make(Match, (start, end, text[start:end], replacement)))
+        at, start_at = offset + length, end
+    if status != 0:
+        _fail("matches")
+    return result
+
+
+def _phrases(dictionary: int) -> List[Pair]:
+    count = _lib.namari_phrase_count_with(dictionary)
+    if count == _ERROR:
+        _fail("phrases")
+    phrase = _library.PhraseStruct()
+    found = ctypes.byref(phrase)
+    result = []
+    for index in range(count):
+        if _lib.namari_phrase_at_with(dictionary, index, found) != 0:
+            _fail("phrases")
+        result.append(
+            (
+                _from_utf8(ctypes.string_at(phrase.from_, phrase.from_length)),
+                _from_utf8(ctypes.string_at(phrase.to, phrase.to_length))
+                if phrase.to_length
+                else "",
+            )
+        )
+    return result
+
+
+def _encoding(name: object) -> int:
+    """The library's encoding for an encoding's name, as convert_bytes takes them."""
+    if not isinstance(name, str):
+        raise TypeError(f"namari: encoding must be a str, not {type(name).__name__}")
+    # Names that the web's TextDecoder gives code page 932 and Python's codecs do not know.
+    if name.strip().lower() in ("windows-31j", "windows_31j", "x-sjis"):
+        return _CP932
+    try:
+        canonical = codecs.lookup(name).name
+    except LookupError:
+        canonical = None
+    if canonical == "utf-8":
+        return _UTF8
+    # Python's shift_jis is JIS X 0208 alone; Shift_JIS as it is written on Windows, and as the
+    # library reads it, is code page 932, so the names of both mean code page 932 here.
+    if canonical in ("cp932", "shift_jis"):
+        return _CP932
+    raise ValueError(
+        f'namari: unknown encoding {name!r}: namari converts UTF-8 ("utf-8") and Shift_JIS as '
+        'code page 932 ("cp932", "shift_jis")'
+    )
+
+
+def _as_bytes(data: object) -> bytes:
+    if isinstance(data, bytes):
+        return data
+    if isinstance(data, str):
+        raise TypeError("namari: convert_bytes takes bytes; convert takes a str")
+    try:
+        view = memoryview(data)  # type: ignore[arg-type]
+    except TypeError:
+        raise TypeError(
+            f"namari: convert_bytes takes bytes, bytearray or memoryview, not {type(data).__name__}"
+        ) from None
+    # A copy: a bytearray changed by another thread during the conversion must not change it.
+    return view.tobytes()
