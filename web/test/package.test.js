@@ -17,7 +17,8 @@ const runtimeFiles = ['lib/core.js', 'lib/namari.js', 'lib/namari-node.js', 'lib
 // dictionary checker into the module (check(), 1.8 KB gzipped) and the loader began to tell UTF-16
 // and Shift_JIS files apart (0.5 KB). A module of its own for the checker, fetched at the first
 // check(), would keep converting pages at 32 KiB, but it would weigh 8 KB (its own allocator and
-// line reader) and make check() the one function that returns a promise.
+// line reader) and make check() the one function that returns a promise. Link-time optimisation
+// of the module then took back 1 KB of what 1.4's UTF-16 dictionaries added to it.
 const budget = 35 * 1024;
 
 function run(command, args, cwd) {
