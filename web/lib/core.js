@@ -10,7 +10,7 @@ const ERROR = 0xffffffff;
 const MATCH_WORDS = 4;
 const MATCH_BATCH = 256;
 
-/** The library's version, e.g. "1.2.0". */
+/** The library's version, e.g. "1.3.0". */
 export let version = '';
 
 let wasm;
@@ -265,9 +265,12 @@ function encodingOf(encoding) {
   return code;
 }
 
+function isBytes(value) {
+  return ArrayBuffer.isView(value) && value[Symbol.toStringTag] === 'Uint8Array';
+}
+
 function convertBytesWith(pairs, input, encoding) {
-  if (!ArrayBuffer.isView(input) || input[Symbol.toStringTag] !== 'Uint8Array')
-    throw new TypeError(`namari: convertBytes takes a Uint8Array, not ${describe(input)}`);
+  if (!isBytes(input)) throw new TypeError(`namari: convertBytes takes a Uint8Array, not ${describe(input)}`);
   const dictionary = encodingOf(encoding) === UTF8 ? pairs.utf8 : cp932Pairs(pairs);
   const size = input.length;
   if (size === 0) return new Uint8Array(0);
@@ -605,6 +608,38 @@ export function phraseCount() {
  */
 export function convertElement(root) {
   return convertElementWith(builtin, root);
+}
+
+/**
+ * The library's findings for a dictionary text, a string or a file's bytes, in line order: every
+ * line that a Converter refuses, and the warnings, each as { line, reason, warning }.
+ */
+export function check(text) {
+  let size;
+  if (typeof text === 'string') {
+    reserve(text.length * 3);
+    size = encode(text, scratch);
+  } else if (isBytes(text)) {
+    size = text.length;
+    reserve(size);
+    bytes().set(text, scratch);
+  } else {
+    throw new TypeError(`namari: check takes a string or a Uint8Array, not ${describe(text)}`);
+  }
+  const findings = wasm.namari_check(UTF8, scratch, size) >>> 0;
+  if (findings === 0) throw noMemory(size);
+  try {
+    const list = new Array(wasm.namari_findings_count(findings) >>> 0);
+    for (let i = 0; i < list.length; ++i) {
+      wasm.namari_finding_at(findings, i, slots);
+      // namari_finding: line, reason, warning.
+      const [line, reason, warning] = words(slots, 3);
+      list[i] = { line, reason: readString(reason), warning: warning !== 0 };
+    }
+    return list;
+  } finally {
+    wasm.namari_findings_free(findings);
+  }
 }
 
 /** A wrong line of a dictionary text, or a wrong pair: `line` is 1-based, in what held it. */

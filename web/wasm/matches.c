@@ -19,6 +19,7 @@ _Static_assert(sizeof(namari_web_position) == 8, "a position is 2 words");
 _Static_assert(sizeof(namari_web_match) == 16, "a match is 4 words");
 _Static_assert(sizeof(namari_phrase) == 16, "a phrase is 4 words");
 _Static_assert(sizeof(namari_load_error) == 8, "a load error is 2 words");
+_Static_assert(sizeof(namari_finding) == 12, "a finding is 3 words");
 
 size_t namari_web_matches_with(const namari_dictionary *dictionary, const char *text, size_t size,
                                namari_web_position *from, namari_web_match *matches,
