@@ -134,37 +134,39 @@ bool DictionaryFindings::addGivenAgain(std::size_t line, std::size_t earlier) no
   constexpr std::string_view kAfter = " too; this line wins";
   char number[24];
   const std::to_chars_result written = std::to_chars(number, number + sizeof number, earlier);
-  const std::size_t at = text_.size();
+  const std::size_t start = text_.size();
   if (!text_.append(kBefore.data(), kBefore.size()) ||
       !text_.append(number, static_cast<std::size_t>(written.ptr - number)) ||
       !text_.append(kAfter.data(), kAfter.size()) || !text_.push('\0'))
     return false;
-  return records_.push({line, nullptr, at, true});
+  return records_.push({line, nullptr, start, true});
 }
 
 bool DictionaryFindings::warnOfSpaces(TextEncoding encoding, std::size_t line,
                                       std::string_view phrase,
                                       std::string_view replacement) noexcept {
-  static constexpr const char *kBeforeTab[] = {
-      nullptr, "a space before the TAB belongs to the phrase",
-      "an ideographic space before the TAB belongs to the phrase"};
+  if (const int kind = spaceKind(encoding, lastCharacter(encoding, phrase)); kind != 0) {
+    static constexpr const char *kBeforeTab[] = {
+        nullptr, "a space before the TAB belongs to the phrase",
+        "an ideographic space before the TAB belongs to the phrase"};
+    if (!add(line, kBeforeTab[kind], true))
+      return false;
+  }
   static constexpr const char *kAfterTab[] = {
       nullptr, "a space after the TAB belongs to the replacement",
       "an ideographic space after the TAB belongs to the replacement"};
-  static constexpr const char *kAtEnd[] = {
-      nullptr, "a space at the end of the line belongs to the replacement",
-      "an ideographic space at the end of the line belongs to the replacement"};
-  if (const int kind = spaceKind(encoding, lastCharacter(encoding, phrase)); kind != 0)
-    if (!add(line, kBeforeTab[kind], true))
-      return false;
   const int first = leadingSpace(encoding, replacement);
   if (first != 0 && !add(line, kAfterTab[first], true))
     return false;
   // A replacement that is one space has been warned of once.
   const std::string_view last = lastCharacter(encoding, replacement);
-  if (const int kind = spaceKind(encoding, last); kind != 0 && last.size() < replacement.size())
+  if (const int kind = spaceKind(encoding, last); kind != 0 && last.size() < replacement.size()) {
+    static constexpr const char *kAtEnd[] = {
+        nullptr, "a space at the end of the line belongs to the replacement",
+        "an ideographic space at the end of the line belongs to the replacement"};
     if (!add(line, kAtEnd[kind], true))
       return false;
+  }
   return true;
 }
 
