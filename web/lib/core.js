@@ -10,7 +10,7 @@ const ERROR = 0xffffffff;
 const MATCH_WORDS = 4;
 const MATCH_BATCH = 256;
 
-/** The library's version, e.g. "1.3.0". */
+/** The library's version, e.g. "1.4.0". */
 export let version = '';
 
 let wasm;

@@ -1,4 +1,4 @@
-/** The library's version, e.g. "1.3.0". */
+/** The library's version, e.g. "1.4.0". */
 export declare const version: string;
 
 /**
