@@ -348,8 +348,7 @@ struct Utf16IndexReader {
 template <typename Reader>
 constexpr bool kInlinesLookups =
 #ifdef NAMARI_SIZE_FIRST
-    std::is_same_v<Reader, Utf16BuiltInReader> || std::is_same_v<Reader, IndexReader<Utf8>> ||
-    std::is_same_v<Reader, Utf16IndexReader>;
+    std::is_same_v<Reader, Utf16BuiltInReader> || std::is_same_v<Reader, Utf16IndexReader>;
 #else
     true;
 #endif

@@ -1,29 +1,24 @@
 // Converting strings and bytes, and finding the phrases of a string, with a converter's pairs.
-import { builtin, cp932Pairs } from './dictionaries.js';
-import { CP932, ERROR, UTF8, bytes, checkString, decode, describe, encode, isWellFormed, memory, noMemory, readString, reserve, roomFor, scratch, scratchSize, slots, utf16, wasm, wellFormedUtf16, words, writeUtf16 } from './memory.js';
-
-// namari_web_match: index, length, replacement, replacement_length, 4 bytes each, after the slots.
-const MATCH_WORDS = 4;
-const MATCH_BATCH = 256;
-export const SLOT_BYTES = 16 + MATCH_BATCH * MATCH_WORDS * 4;
+import { cp932Pairs } from './dictionaries.js';
+import { CP932, ERROR, UTF8, bytes, checkString, describe, isWellFormed, memory, noMemory, reserve, roomFor, scratch, scratchSize, slots, utf16, wasm, wellFormedUtf16, words, writeUtf16 } from './memory.js';
 
 /**
- * Converts the size bytes at the start of the scratch buffer with a dictionary into the bytes
- * after them, growing the buffer when they do not fit, and returns the length of the conversion.
- * `extra` bytes per byte of output are kept free after it.
+ * Converts the `size` units of `width` bytes at the start of the scratch buffer, whose room for
+ * most conversions is there, with `convert` (the library's namari_convert_with or
+ * namari_convert_utf16_with) into the room after them, and returns the length of the conversion in
+ * units. A conversion that does not fit is done again in the room it told.
  */
-export function convertScratch(dictionary, size, extra) {
-  // Text seldom grows by half, and when it does the conversion is done again with the room it told.
-  reserve(size + roomFor(size) * (1 + extra), size);
-  const convertOnce = () => wasm.namari_convert_with(dictionary, scratch, size, scratch + size, scratchSize - size) >>> 0;
+function convertScratch(convert, dictionary, size, width) {
+  const room = () => Math.floor(scratchSize / width) - size;
+  const convertOnce = () => convert(dictionary, scratch, size, scratch + width * size, room()) >>> 0;
   let length = convertOnce();
-  // The only failure left with these arguments is that the dictionary's index could not be made.
-  if (length === ERROR) throw noMemory(size);
-  if (length > scratchSize - size) {
-    reserve(size + length, size);
+  // The only failure left with these arguments is that the dictionary's index, or its pairs in
+  // UTF-16, could not be made.
+  if (length === ERROR) throw noMemory(width * size);
+  if (length > room()) {
+    reserve(width * (size + length), width * size);
     length = convertOnce();
   }
-  reserve(size + length * (1 + extra) + 2, size + length);
   return length;
 }
 
@@ -31,46 +26,29 @@ export function convertWith(pairs, text) {
   checkString(text, 'convert');
   const units = text.length;
   if (units === 0) return '';
-  if (pairs === builtin) {
-    // The built-in pairs convert the string's own units, with room for most conversions after them.
-    const room = roomFor(units);
-    reserve(2 * (units + room));
-    writeUtf16(memory.buffer, scratch, text);
-    const written = wasm.namari_web_convert_utf16(scratch, units, scratch + 2 * units, room) >>> 0;
-    if (written !== ERROR)
-      return (utf16 === wellFormedUtf16 || isWellFormed(text) ? wellFormedUtf16 : utf16)(memory.buffer, scratch + 2 * units, written);
-    // Grown by more than half: through UTF-8 below, which measures the room it needs.
-  }
-  const wellFormed = isWellFormed(text);
-  reserve(text.length * 3);
-  const size = encode(text, scratch, wellFormed);
+  // The string's own units in and its conversion out, with no UTF-8 between.
+  reserve(2 * (units + roomFor(units)));
+  writeUtf16(memory.buffer, scratch, text);
+  const written = convertScratch(wasm.namari_convert_utf16_with, pairs.utf8, units, 2);
   // Replacements are whole characters: a well-formed text converts to one.
-  return decode(size, convertScratch(pairs.utf8, size, 2), wellFormed);
+  return (utf16 === wellFormedUtf16 || isWellFormed(text) ? wellFormedUtf16 : utf16)(memory.buffer, scratch + 2 * units, written);
 }
 
 export function matchesWith(pairs, text) {
   checkString(text, 'matches');
   const found = [];
-  if (text.length === 0) return found;
-  reserve(text.length * 3);
-  const size = encode(text, scratch);
-  // namari_web_position: a byte offset and a UTF-16 index, where the search goes on.
-  words(slots, 2).fill(0);
-  let count;
-  do {
-    count = wasm.namari_web_matches_with(pairs.utf8, scratch, size, slots, (slots + 16), MATCH_BATCH) >>> 0;
-    const batchWords = words((slots + 16), count * MATCH_WORDS);
-    for (let i = 0; i < batchWords.length; i += MATCH_WORDS) {
-      const index = batchWords[i];
-      const length = batchWords[i + 1];
-      found.push({
-        index,
-        length,
-        original: text.slice(index, index + length),
-        replacement: replacement(pairs, batchWords[i + 2], batchWords[i + 3]),
-      });
-    }
-  } while (count === MATCH_BATCH);
+  const units = text.length;
+  if (units === 0) return found;
+  reserve(2 * units);
+  writeUtf16(memory.buffer, scratch, text);
+  let result;
+  for (let from = 0; (result = wasm.namari_next_match_utf16_with(pairs.utf8, scratch, units, from, slots)) === 1; ) {
+    // namari_match_utf16: offset, length, replacement, replacement_length, in units.
+    const [index, length, pointer, size] = words(slots, 4);
+    found.push({ index, length, original: text.slice(index, index + length), replacement: replacement(pairs, pointer, size) });
+    from = index + length;
+  }
+  if (result !== 0) throw noMemory(2 * units);
   return found;
 }
 
@@ -78,7 +56,7 @@ export function matchesWith(pairs, text) {
 function replacement(pairs, pointer, length) {
   let text = pairs.replacements.get(pointer);
   if (text === undefined) {
-    text = readString(pointer, length);
+    text = wellFormedUtf16(memory.buffer, pointer, length);
     pairs.replacements.set(pointer, text);
   }
   return text;
@@ -113,6 +91,6 @@ export function convertBytesWith(pairs, input, encoding) {
   // The room is asked for before the input is copied, so that a text too large costs nothing.
   reserve(size + roomFor(size));
   bytes().set(input, scratch);
-  const length = convertScratch(dictionary, size, 0);
+  const length = convertScratch(wasm.namari_convert_with, dictionary, size, 1);
   return bytes().slice(scratch + size, scratch + size + length);
 }

@@ -1,7 +1,7 @@
 // The package's functions over the WebAssembly module. The module does all the converting; this
 // file only moves text in and out of its memory. The entry modules (namari.js for browsers and
 // bundlers, namari-node.js for Node) load the module and hand it to start().
-import { convertBytesWith, convertWith, matchesWith, SLOT_BYTES } from './convert.js';
+import { convertBytesWith, convertWith, matchesWith } from './convert.js';
 import { builtin, phraseCountWith, phrasesWith } from './dictionaries.js';
 import { convertElementWith } from './element.js';
 import { CP932, UTF8, attach, readString, wasm } from './memory.js';
@@ -14,7 +14,7 @@ export let version = '';
 
 /** Called once by the entry module with the instantiated module, and faster ways with UTF-16 if it has them. */
 export function start(instance, fasterUtf16, fasterWriteUtf16) {
-  attach(instance, SLOT_BYTES, fasterUtf16, fasterWriteUtf16);
+  attach(instance, fasterUtf16, fasterWriteUtf16);
   version = readString(wasm.namari_version());
   builtin.utf8 = wasm.namari_builtin(UTF8) >>> 0;
   builtin.cp932 = wasm.namari_builtin(CP932) >>> 0;

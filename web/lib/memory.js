@@ -8,7 +8,7 @@ export const ERROR = 0xffffffff;
 export let wasm;
 export let memory;
 let heap;
-// Small fixed slots for the module's out-parameters, and after them a batch of matches.
+// Small fixed slots for the module's out-parameters.
 export let slots = 0;
 // One buffer for text in and text out, kept and grown as texts get longer.
 export let scratch = 0;
@@ -44,14 +44,14 @@ export let writeUtf16 = (buffer, start, text) => {
 };
 
 
-/** Takes the instantiated module, and faster ways with UTF-16 if its entry has them; slotSize bytes of slots. */
-export function attach(instance, slotSize, fasterUtf16, fasterWriteUtf16) {
+/** Takes the instantiated module, and faster ways with UTF-16 if its entry has them. */
+export function attach(instance, fasterUtf16, fasterWriteUtf16) {
   if (fasterUtf16) utf16 = wellFormedUtf16 = fasterUtf16;
   if (fasterWriteUtf16) writeUtf16 = fasterWriteUtf16;
   wasm = instance.exports;
   memory = wasm.memory;
   heap = new Uint8Array(memory.buffer);
-  slots = wasm.malloc(slotSize);
+  slots = wasm.malloc(16);
   if (slots === 0) throw new RangeError('namari: no memory for the module');
 }
 
