@@ -1,6 +1,7 @@
-// The package's functions over the WebAssembly module. The module does all the converting; this
-// file only moves text in and out of its memory. The entry modules (namari.js for browsers and
-// bundlers, namari-node.js for Node) load the module and hand it to start().
+// The package's functions over the WebAssembly module. The module does all the converting; these
+// files only move text in and out of its memory. The entry modules (namari.js for browsers and
+// bundlers, namari-node.js for Node) load the module and hand it to start(). The build makes
+// lib/core.js of this file and those it imports (bundle.mjs).
 import { convertBytesWith, convertWith, matchesWith } from './convert.js';
 import { builtin, phraseCountWith, phrasesWith } from './dictionaries.js';
 import { convertElementWith } from './element.js';
