@@ -2,21 +2,26 @@
 import { cp932Pairs } from './dictionaries.js';
 import { CP932, ERROR, UTF8, bytes, checkString, describe, isWellFormed, memory, noMemory, reserve, roomFor, scratch, scratchSize, slots, utf16, wasm, wellFormedUtf16, words, writeUtf16 } from './memory.js';
 
+// Long strings are converted in slices cut after a line end, which no phrase crosses: the engine
+// first runs the module's converter as baseline code, and optimises it while the first slice runs
+// for the slices after it (for the 6 MB of a new converter's first text, about a third less time).
+const SLICE = 1 << 18;
+
 /**
- * Converts the `size` units of `width` bytes at the start of the scratch buffer, whose room for
- * most conversions is there, with `convert` (the library's namari_convert_with or
- * namari_convert_utf16_with) into the room after them, and returns the length of the conversion in
- * units. A conversion that does not fit is done again in the room it told.
+ * Converts the `size` units of `width` bytes at unit `at` of the scratch buffer with `convert` (the
+ * library's namari_convert_with or namari_convert_utf16_with) into the room from unit `out` on,
+ * all of which stays, and returns the length of the conversion in units. Room for most
+ * conversions is there already; one that does not fit is done again in the room it told.
  */
-function convertScratch(convert, dictionary, size, width) {
-  const room = () => Math.floor(scratchSize / width) - size;
-  const convertOnce = () => convert(dictionary, scratch, size, scratch + width * size, room()) >>> 0;
+function convertScratch(convert, dictionary, at, size, out, width) {
+  const room = () => Math.floor(scratchSize / width) - out;
+  const convertOnce = () => convert(dictionary, scratch + width * at, size, scratch + width * out, room()) >>> 0;
   let length = convertOnce();
   // The only failure left with these arguments is that the dictionary's index, or its pairs in
   // UTF-16, could not be made.
   if (length === ERROR) throw noMemory(width * size);
   if (length > room()) {
-    reserve(width * (size + length), width * size);
+    reserve(width * (out + length), width * out);
     length = convertOnce();
   }
   return length;
@@ -29,7 +34,11 @@ export function convertWith(pairs, text) {
   // The string's own units in and its conversion out, with no UTF-8 between.
   reserve(2 * (units + roomFor(units)));
   writeUtf16(memory.buffer, scratch, text);
-  const written = convertScratch(wasm.namari_convert_utf16_with, pairs.utf8, units, 2);
+  let written = 0;
+  for (let at = 0, end; at < units; at = end) {
+    end = text.indexOf('\n', at + SLICE) + 1 || units;
+    written += convertScratch(wasm.namari_convert_utf16_with, pairs.utf8, at, end - at, units + written, 2);
+  }
   // Replacements are whole characters: a well-formed text converts to one.
   return (utf16 === wellFormedUtf16 || isWellFormed(text) ? wellFormedUtf16 : utf16)(memory.buffer, scratch + 2 * units, written);
 }
@@ -91,6 +100,6 @@ export function convertBytesWith(pairs, input, encoding) {
   // The room is asked for before the input is copied, so that a text too large costs nothing.
   reserve(size + roomFor(size));
   bytes().set(input, scratch);
-  const length = convertScratch(wasm.namari_convert_with, dictionary, size, 1);
+  const length = convertScratch(wasm.namari_convert_with, dictionary, 0, size, size, 1);
   return bytes().slice(scratch + size, scratch + size + length);
 }

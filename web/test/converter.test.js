@@ -104,6 +104,10 @@ describe('Converter', () => {
   it('converts a text that grows far past the room first given to it, lone surrogates kept', () => {
     const converter = new Converter({ dictionary: `x\t${'😀'.repeat(500)}` });
     assert.equal(converter.convert('x\ud800です'.repeat(2000)), `${'😀'.repeat(500)}\ud800じゃ`.repeat(2000));
+    // Long enough to be converted in pieces, each cut after a line end.
+    const lines = 'いろはにほへと\n\ud800です\n'.repeat(30_000);
+    const grown = new Converter({ dictionary: `いろはにほへと\t${'😀'.repeat(10)}` }).convert(lines);
+    assert.equal(grown, `${'😀'.repeat(10)}\n\ud800じゃ\n`.repeat(30_000));
   });
 
   it('streams cut anywhere give what convert gives, with replacements longer than a chunk', async () => {
