@@ -343,13 +343,12 @@ struct Utf16IndexReader {
 // look for phrases or measure call one copy out of line.
 //
 // A build for size (NAMARI_SIZE_FIRST, the WebAssembly module) inlines it only into the walks that
-// carry most of its text: UTF-16 with the built-in pairs, and UTF-8 with a dictionary made at run
-// time. The other converting walks call the copy out of line too.
+// carry most of its text, JavaScript's strings: UTF-16 with the built-in pairs and with a
+// dictionary made at run time. The other converting walks call the copy out of line too.
 template <typename Reader>
 constexpr bool kInlinesLookups =
 #ifdef NAMARI_SIZE_FIRST
-    std::is_same_v<Reader, Utf16BuiltInReader> || std::is_same_v<Reader, IndexReader<Utf8>> ||
-    std::is_same_v<Reader, Utf16IndexReader>;
+    std::is_same_v<Reader, Utf16BuiltInReader> || std::is_same_v<Reader, Utf16IndexReader>;
 #else
     true;
 #endif
