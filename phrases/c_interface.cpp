@@ -447,7 +447,7 @@ namari_findings *namari_check(namari_encoding encoding, const char *text, size_t
     errno = ENOMEM;
     return nullptr;
   }
-  namari_findings *const findings = new (memory) namari_findings();
+  auto *const findings = new (memory) namari_findings();
   if (findings->findings.check(checked, view(text, size)))
     return findings;
   std::free(memory);

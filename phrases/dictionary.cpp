@@ -182,7 +182,7 @@ bool Dictionary::buildUtf16() const noexcept {
     return false;
   }
   char *at = utf16Text_.data();
-  constexpr char kZeroUnit[2] = {};
+  static constexpr char kZeroUnit[2] = {};
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view key(at, toUtf16(entries_[i].key, at));
     at += key.size();
@@ -199,7 +199,8 @@ bool Dictionary::buildUtf16() const noexcept {
     utf16KeyLengths_.push(
         static_cast<std::uint8_t>(std::min<std::size_t>(key.size(), PairIndex::kLongKey)));
   }
-  utf16Entries_.push({std::string_view(kZeroUnit, 0), std::string_view(kZeroUnit, 0)});
+  // The terminator entry: empty strings, whose unit 0 can be read.
+  utf16Entries_.push({std::string_view(kZeroUnit), std::string_view(kZeroUnit)});
   utf16Text_.resize(static_cast<std::size_t>(at - utf16Text_.data()));
   utf16_.entries = utf16Entries_.data();
   utf16_.heads = utf16Heads_.data();
