@@ -32,7 +32,6 @@ struct Lookup {
 // terminator reads as 0.
 template <typename Encoding, typename FirstScan, bool AsciiBeginsNoKey = false> struct TableReader {
   static constexpr bool kExactFirstRange = false;
-  static constexpr bool kFiltersPairs = false;
   static constexpr bool kCopiesAsciiRuns = AsciiBeginsNoKey;
   static constexpr bool beginsKey(unsigned char /*ascii*/) noexcept { return false; }
 
@@ -188,7 +187,6 @@ static_assert(
 
 struct Utf8BuiltInReader {
   static constexpr bool kExactFirstRange = true;
-  static constexpr bool kFiltersPairs = false;
   // No key begins with an ASCII character, so a run of them is copied as it is, in one go.
   static constexpr bool kCopiesAsciiRuns = [] {
     for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i)
@@ -223,7 +221,6 @@ struct Utf8BuiltInReader {
 // the same keys at the same positions. A key's characters are its units.
 struct Utf16BuiltInReader {
   static constexpr bool kExactFirstRange = true;
-  static constexpr bool kFiltersPairs = false;
   // An ASCII character is a unit of two bytes, not the byte that an ASCII run is made of; a lookup
   // for it ends at the first-character index.
   static constexpr bool kCopiesAsciiRuns = false;
@@ -250,19 +247,17 @@ private:
   }
 };
 
-// A dictionary made at run time, read through its index (dictionary.h). Key characters are decoded
-// from the keys' bytes.
+// A dictionary made at run time, read through its index (dictionary.h): the groups of steps find
+// the keys that go on with the first two characters. Key characters are decoded from the keys'
+// bytes.
 template <typename Encoding> struct IndexReader {
   static constexpr bool kExactFirstRange = true;
   static constexpr bool kCopiesAsciiRuns = true;
-  static constexpr bool kFiltersPairs = true;
-
-  [[nodiscard]] bool mayBeginWith(unsigned first, unsigned second) const noexcept {
-    return index->mayBeginWith(first, second);
-  }
+  static constexpr bool kSteps = true;
 
   const PairIndex *index;
 
+  [[nodiscard]] const PairIndex &pairIndex() const noexcept { return *index; }
   [[nodiscard]] const PhraseEntry &entry(std::size_t position) const noexcept {
     return index->entries[position];
   }
@@ -272,18 +267,7 @@ template <typename Encoding> struct IndexReader {
   }
   [[nodiscard]] NAMARI_HOT unsigned keyChar(std::size_t position,
                                             std::size_t offset) const noexcept {
-    // A character that starts in the first 5 bytes of a key, at most 4 bytes wide, lies whole in
-    // its head, which narrowing reads from one array instead of from each key where it lies.
-    if (offset + 4 <= PairIndex::kHeadSize) {
-      char head[PairIndex::kHeadSize + 1] = {};
-      std::memcpy(head, &index->heads[position], PairIndex::kHeadSize);
-      return Encoding::keyChar(head + offset);
-    }
     return Encoding::keyChar(index->entries[position].key.data() + offset);
-  }
-  [[nodiscard]] std::pair<std::size_t, std::size_t> firstRange(unsigned value) const noexcept {
-    const KeyRange range = index->firstRange(value);
-    return {range.start, range.end};
   }
   [[nodiscard]] bool beginsKey(unsigned char ascii) const noexcept {
     return index->beginsKey(ascii);
@@ -297,12 +281,13 @@ struct Utf16IndexReader {
   static constexpr bool kExactFirstRange = true;
   // An ASCII character is a unit of two bytes, not the byte that an ASCII run is made of.
   static constexpr bool kCopiesAsciiRuns = false;
-  static constexpr bool kFiltersPairs = true;
+  static constexpr bool kSteps = true;
   static constexpr bool beginsKey(unsigned char /*ascii*/) noexcept { return false; }
 
   const PairIndex *index;
   const Utf16Pairs *pairs;
 
+  [[nodiscard]] const PairIndex &pairIndex() const noexcept { return *index; }
   [[nodiscard]] const PhraseEntry &entry(std::size_t position) const noexcept {
     return pairs->entries[position];
   }
@@ -315,7 +300,7 @@ struct Utf16IndexReader {
                                             std::size_t offset) const noexcept {
     const char *key = pairs->entries[position].key.data();
     char16_t units[2] = {};
-    if (offset + sizeof units <= PairIndex::kHeadSize) {
+    if (offset + sizeof units <= Utf16Pairs::kHeadSize) {
       std::memcpy(units, reinterpret_cast<const char *>(&pairs->heads[position]) + offset,
                   sizeof units);
     } else {
@@ -326,13 +311,6 @@ struct Utf16IndexReader {
     if (units[0] >= 0xD800 && units[0] < 0xDC00)
       return 0x10000 + ((units[0] - 0xD800u) << 10) + (units[1] - 0xDC00u);
     return units[0];
-  }
-  [[nodiscard]] std::pair<std::size_t, std::size_t> firstRange(unsigned value) const noexcept {
-    const KeyRange range = index->firstRange(value);
-    return {range.start, range.end};
-  }
-  [[nodiscard]] bool mayBeginWith(unsigned first, unsigned second) const noexcept {
-    return index->mayBeginWith(first, second);
   }
 };
 
@@ -351,6 +329,9 @@ constexpr bool kInlinesLookups =
 #else
     true;
 #endif
+
+// Whether \p Reader finds keys through the groups of a PairIndex.
+template <typename Reader> constexpr bool kHasSteps = requires { requires Reader::kSteps; };
 
 // The length of the key at \p position: from the reader's own short lengths where it keeps them,
 // which are read far more often than the entries.
@@ -425,25 +406,64 @@ NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &r
   std::size_t depth = 0;
   std::size_t start = 0;
   std::size_t end = 0;
-  if constexpr (Reader::kExactFirstRange) {
+  bool matched = false;
+  std::size_t chosen = 0;
+  // Whether [start, end) already agrees with the input up to depth + current.width.
+  bool narrowed = false;
+  const auto noMatch = [&] {
+    return Lookup{Outcome::kNoMatch, Encoding::noMatchWidth(input, first)};
+  };
+  if constexpr (kHasSteps<Reader>) {
+    // The first character's group holds the one key that it makes alone, if any, and where the
+    // keys that go on with each second character stand.
+    const PairIndex &index = reader.pairIndex();
+    const std::uint32_t group = index.group(first.value);
+    if (group == 0)
+      return noMatch();
+    const KeyStep *const head = index.steps + group;
+    if ((head->value & 1u) != 0) {
+      matched = true;
+      chosen = head->start;
+    }
+    std::size_t seconds = head->value >> 1;
+    if (seconds == 0)
+      return {Outcome::kMatch, chosen};
+    current = Encoding::charAt(input + first.width, lineEnd);
+    if (current.value == 0) {
+      if constexpr (Encoding::kKeepsRestAtLineEnd) {
+        if (!matched)
+          return {Outcome::kPartialAtEnd, 0};
+      }
+      return matched ? Lookup{Outcome::kMatch, chosen} : noMatch();
+    }
+    if (!index.mayBeginWith(first.value, current.value))
+      return matched ? Lookup{Outcome::kMatch, chosen} : noMatch();
+    // The last second character not above the input's, by bisection without branches.
+    const KeyStep *step = head + 1;
+    while (seconds > 1) {
+      const std::size_t half = seconds / 2;
+      step = step[half].value <= current.value ? step + half : step;
+      seconds -= half;
+    }
+    if (step->value != current.value)
+      return matched ? Lookup{Outcome::kMatch, chosen} : noMatch();
+    start = step[0].start;
+    end = step[1].start;
+    depth = first.width;
+    narrowed = true;
+  } else if constexpr (Reader::kExactFirstRange) {
     std::tie(start, end) = reader.firstRange(first.value);
     if (start == end)
-      return {Outcome::kNoMatch, Encoding::noMatchWidth(input, first)};
+      return noMatch();
+    narrowed = true;
   } else {
     start = reader.firstScan(current.value);
     end = reader.limit;
   }
-  bool matched = false;
-  std::size_t chosen = 0;
   for (;;) {
-    if constexpr (Reader::kFiltersPairs) {
-      if (depth == first.width && !reader.mayBeginWith(first.value, current.value))
-        break;
-    }
-    if (!Reader::kExactFirstRange || depth > 0) {
-      if (!narrow(reader, start, end, depth, current.value))
-        break;
-    }
+    if (!narrowed && !narrow(reader, start, end, depth, current.value))
+      break;
+    narrowed = false;
     depth += current.width;
     if (keyLengthOf(reader, start) == depth) {
       matched = true;
@@ -464,7 +484,7 @@ NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &r
   }
   if (matched)
     return {Outcome::kMatch, chosen};
-  return {Outcome::kNoMatch, Encoding::noMatchWidth(input, first)};
+  return noMatch();
 }
 
 template <typename Encoding, typename Reader>

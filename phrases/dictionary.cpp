@@ -44,10 +44,11 @@ bool isWhole(TextEncoding encoding, std::string_view text) noexcept {
   return at == end;
 }
 
-/// The value of the first character of \p key, a well-formed key in \p encoding.
-unsigned firstCharacter(TextEncoding encoding, std::string_view key) noexcept {
-  return encoding == TextEncoding::kUtf8 ? Utf8::keyCharAt(key, 0).value
-                                         : ShiftJis::keyCharAt(key, 0).value;
+/// The character of \p key, a well-formed key in \p encoding, at byte offset \p offset; value 0
+/// at its end.
+Character keyCharacter(TextEncoding encoding, std::string_view key, std::size_t offset) noexcept {
+  return encoding == TextEncoding::kUtf8 ? Utf8::keyCharAt(key, offset)
+                                         : ShiftJis::keyCharAt(key, offset);
 }
 
 } // namespace
@@ -76,14 +77,13 @@ const char *replacementError(TextEncoding encoding, std::string_view replacement
   return nullptr;
 }
 
-KeyRange PairIndex::farRange(unsigned value) const noexcept {
-  const FarKeyRange *const found =
-      std::lower_bound(far, far + farCount, value, [](const FarKeyRange &range, unsigned wanted) {
-        return range.value < wanted;
-      });
+std::uint32_t PairIndex::farGroup(unsigned value) const noexcept {
+  const FarGroup *const found =
+      std::lower_bound(far, far + farCount, value,
+                       [](const FarGroup &group, unsigned wanted) { return group.value < wanted; });
   if (found == far + farCount || found->value != value)
-    return {0, 0};
-  return found->range;
+    return 0;
+  return found->group;
 }
 
 bool Dictionary::add(std::string_view phrase, std::string_view replacement) noexcept {
@@ -194,7 +194,7 @@ bool Dictionary::buildUtf16() const noexcept {
     at += sizeof kZeroUnit;
     utf16Entries_.push({key, replacement});
     std::uint64_t head = 0;
-    std::memcpy(&head, key.data(), std::min(key.size(), PairIndex::kHeadSize));
+    std::memcpy(&head, key.data(), std::min(key.size(), Utf16Pairs::kHeadSize));
     utf16Heads_.push(head);
     utf16KeyLengths_.push(
         static_cast<std::uint8_t>(std::min<std::size_t>(key.size(), PairIndex::kLongKey)));
@@ -307,10 +307,6 @@ bool Dictionary::build() const noexcept {
   incoming.release();
   const std::size_t count = entries_.size();
   entries_.push({"", ""}); // the terminator entry
-  if (!heads_.reserve(count)) {
-    releaseIndex();
-    return false;
-  }
   if (!keyLengths_.reserve(count)) {
     releaseIndex();
     return false;
@@ -318,48 +314,8 @@ bool Dictionary::build() const noexcept {
   for (std::size_t i = 0; i < count; ++i)
     keyLengths_.push(static_cast<std::uint8_t>(
         std::min<std::size_t>(entries_[i].key.size(), PairIndex::kLongKey)));
-  for (std::size_t i = 0; i < count; ++i) {
-    std::uint64_t head = 0;
-    const std::string_view key = entries_[i].key;
-    std::memcpy(&head, key.data(), std::min(key.size(), PairIndex::kHeadSize));
-    heads_.push(head);
-  }
 
-  // The runs of keys that share a first character, found by rows of PairIndex::kRowWidth
-  // characters; each row that some key begins in has its own, and all others share row 0, whose
-  // runs are empty.
-  constexpr std::size_t kRowCount = PairIndex::kRowReach / PairIndex::kRowWidth;
-  static constexpr KeyRange kEmptyRow[PairIndex::kRowWidth] = {};
-  bool ok = rowOf_.reserve(kRowCount) && rows_.append(kEmptyRow, PairIndex::kRowWidth);
-  if (ok) {
-    rowOf_.resize(kRowCount);
-    std::fill(rowOf_.begin(), rowOf_.end(), 0u);
-  }
-  std::uint64_t ascii[2] = {0, 0};
-  for (std::size_t start = 0; ok && start < count;) {
-    const unsigned first = firstCharacter(encoding_, entries_[start].key);
-    std::size_t end = start + 1;
-    while (end < count && firstCharacter(encoding_, entries_[end].key) == first)
-      ++end;
-    const KeyRange range{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)};
-    if (first < PairIndex::kRowReach) {
-      std::uint32_t &row = rowOf_[first / PairIndex::kRowWidth];
-      if (row == 0) {
-        row = static_cast<std::uint32_t>(rows_.size() / PairIndex::kRowWidth);
-        // Appended, so that the rows grow by doubling, not a row at a time.
-        ok = rows_.append(kEmptyRow, PairIndex::kRowWidth);
-        if (!ok)
-          break;
-      }
-      rows_[row * PairIndex::kRowWidth + first % PairIndex::kRowWidth] = range;
-    } else {
-      ok = far_.push({first, range});
-    }
-    if (first < 0x80)
-      ascii[first >> 6] |= std::uint64_t{1} << (first & 63u);
-    start = end;
-  }
-  if (!ok) {
+  if (!buildGroups()) {
     releaseIndex();
     return false;
   }
@@ -379,31 +335,97 @@ bool Dictionary::build() const noexcept {
   index_.pairBitsMask = static_cast<std::uint32_t>(bits - 1);
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view key = entries_[i].key;
-    const Character first =
-        encoding_ == TextEncoding::kUtf8 ? Utf8::keyCharAt(key, 0) : ShiftJis::keyCharAt(key, 0);
+    const Character first = keyCharacter(encoding_, key, 0);
     if (first.width >= key.size())
       continue;
-    const unsigned second = encoding_ == TextEncoding::kUtf8
-                                ? Utf8::keyCharAt(key, first.width).value
-                                : ShiftJis::keyCharAt(key, first.width).value;
-    const std::uint32_t bit = index_.pairBit(first.value, second);
+    const std::uint32_t bit =
+        index_.pairBit(first.value, keyCharacter(encoding_, key, first.width).value);
     pairBits_[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
   }
 
   index_.entries = entries_.data();
   index_.pairBits = pairBits_.data();
   index_.count = count;
-  index_.heads = heads_.data();
+  index_.steps = steps_.data();
   index_.keyLengths = keyLengths_.data();
   index_.rowOf = rowOf_.data();
   index_.rows = rows_.data();
   index_.far = far_.data();
   index_.farCount = far_.size();
-  index_.asciiBeginsKey[0] = ascii[0];
-  index_.asciiBeginsKey[1] = ascii[1];
   const std::span<const PhraseEntry> sorted(entries_.data(), entries_.size());
   index_.maxKeyLength = maxKeyLength(sorted);
   index_.growth = maxGrowth(sorted);
+  return true;
+}
+
+bool Dictionary::buildGroups() const noexcept {
+  const std::size_t count = entries_.size() - 1;
+  // The steps, counted first so that they take no more room than they need: a head and an end for
+  // each first character, and one for each first two characters.
+  std::size_t stepCount = 1;
+  for (std::size_t i = 0; i < count;) {
+    const Character first = keyCharacter(encoding_, entries_[i].key, 0);
+    stepCount += 2;
+    std::size_t next = i;
+    if (entries_[next].key.size() == first.width)
+      ++next;
+    while (next < count && keyCharacter(encoding_, entries_[next].key, 0).value == first.value) {
+      const unsigned second = keyCharacter(encoding_, entries_[next].key, first.width).value;
+      ++stepCount;
+      while (next < count && keyCharacter(encoding_, entries_[next].key, 0).value == first.value &&
+             keyCharacter(encoding_, entries_[next].key, first.width).value == second)
+        ++next;
+    }
+    i = next;
+  }
+  if (stepCount > UINT32_MAX || !steps_.reserve(stepCount))
+    return false;
+
+  // Rows of PairIndex::kRowWidth characters; each row that some key begins in has its own, and all
+  // others share row 0, which holds no group.
+  constexpr std::size_t kRowCount = PairIndex::kRowReach / PairIndex::kRowWidth;
+  static constexpr std::uint32_t kEmptyRow[PairIndex::kRowWidth] = {};
+  if (!rowOf_.reserve(kRowCount) || !rows_.append(kEmptyRow, PairIndex::kRowWidth))
+    return false;
+  rowOf_.resize(kRowCount);
+  std::fill(rowOf_.begin(), rowOf_.end(), 0u);
+  steps_.push({0, 0});
+  std::uint64_t ascii[2] = {0, 0};
+  for (std::size_t i = 0; i < count;) {
+    const Character first = keyCharacter(encoding_, entries_[i].key, 0);
+    const auto group = static_cast<std::uint32_t>(steps_.size());
+    const bool alone = entries_[i].key.size() == first.width;
+    steps_.push({alone ? 1u : 0u, static_cast<std::uint32_t>(i)});
+    std::size_t next = alone ? i + 1 : i;
+    std::uint32_t seconds = 0;
+    while (next < count && keyCharacter(encoding_, entries_[next].key, 0).value == first.value) {
+      const unsigned second = keyCharacter(encoding_, entries_[next].key, first.width).value;
+      steps_.push({second, static_cast<std::uint32_t>(next)});
+      ++seconds;
+      while (next < count && keyCharacter(encoding_, entries_[next].key, 0).value == first.value &&
+             keyCharacter(encoding_, entries_[next].key, first.width).value == second)
+        ++next;
+    }
+    steps_.push({PairIndex::kNoCharacter, static_cast<std::uint32_t>(next)});
+    steps_[group].value |= seconds << 1;
+    i = next;
+    if (first.value < PairIndex::kRowReach) {
+      std::uint32_t &row = rowOf_[first.value / PairIndex::kRowWidth];
+      if (row == 0) {
+        row = static_cast<std::uint32_t>(rows_.size() / PairIndex::kRowWidth);
+        // Appended, so that the rows grow by doubling, not a row at a time.
+        if (!rows_.append(kEmptyRow, PairIndex::kRowWidth))
+          return false;
+      }
+      rows_[row * PairIndex::kRowWidth + first.value % PairIndex::kRowWidth] = group;
+    } else if (!far_.push({first.value, group})) {
+      return false;
+    }
+    if (first.value < 0x80)
+      ascii[first.value >> 6] |= std::uint64_t{1} << (first.value & 63u);
+  }
+  index_.asciiBeginsKey[0] = ascii[0];
+  index_.asciiBeginsKey[1] = ascii[1];
   return true;
 }
 
@@ -419,11 +441,11 @@ std::span<const PhraseEntry> Dictionary::pairs() const noexcept {
 
 void Dictionary::releaseIndex() const noexcept {
   entries_.release();
-  heads_.release();
   keyLengths_.release();
   rowOf_.release();
   rows_.release();
   far_.release();
+  steps_.release();
   pairBits_.release();
   index_ = PairIndex{};
 }
