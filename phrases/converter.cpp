@@ -142,6 +142,29 @@ constexpr Utf8Index kUtf8Index = [] {
   return index;
 }();
 
+// A bit for each hash of the first two characters of every key of two or more: a lookup whose
+// first two characters no key begins with ends after the first, without narrowing its run. The
+// same hash as the index's pair bits (dictionary.h), into fewer bits.
+constexpr std::uint32_t kUtf8PairBitsMask = 4095;
+
+constexpr std::uint32_t utf8PairBit(unsigned first, unsigned second) noexcept {
+  const std::uint32_t mixed = (first * 0x9E3779B1u) ^ (second * 0x85EBCA77u);
+  return (mixed ^ (mixed >> 15)) & kUtf8PairBitsMask;
+}
+
+constexpr auto kUtf8PairBits = [] {
+  std::array<std::uint64_t, (kUtf8PairBitsMask + 1) / 64> bits{};
+  for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i) {
+    const std::string_view key = kUtf8PhraseTable[i].key;
+    const Character first = Utf8::keyCharAt(key, 0);
+    if (first.width < key.size()) {
+      const std::uint32_t bit = utf8PairBit(first.value, Utf8::keyCharAt(key, first.width).value);
+      bits[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
+    }
+  }
+  return bits;
+}();
+
 #ifndef NAMARI_SIZE_FIRST
 // Every character of a built-in key lies below U+10000 (asserted below).
 constexpr std::size_t kUtf8KeyColumns = maxKeyLength(kUtf8PhraseTable) + 1;
@@ -206,6 +229,11 @@ struct Utf8BuiltInReader {
 #else
     return kUtf8KeyChars[position][offset];
 #endif
+  }
+  /// False when no key begins with the characters \p first and \p second.
+  NAMARI_HOT static bool mayBeginWith(unsigned first, unsigned second) noexcept {
+    const std::uint32_t bit = utf8PairBit(first, second);
+    return (kUtf8PairBits[bit >> 6] >> (bit & 63u) & 1u) != 0;
   }
   /// The run of positions whose keys begin with \p value: its start, and its end.
   NAMARI_HOT static std::pair<std::size_t, std::size_t> firstRange(unsigned value) noexcept {
@@ -461,6 +489,10 @@ NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &r
     end = reader.limit;
   }
   for (;;) {
+    if constexpr (requires { reader.mayBeginWith(0u, 0u); }) {
+      if (depth == first.width && !reader.mayBeginWith(first.value, current.value))
+        break;
+    }
     if (!narrowed && !narrow(reader, start, end, depth, current.value))
       break;
     narrowed = false;
@@ -499,19 +531,52 @@ template <typename Reader> NAMARI_HOT bool passesAsAscii(const Reader &reader, c
          !reader.beginsKey(static_cast<unsigned char>(byte));
 }
 
+// Whether some key of \p reader's begins with an ASCII character: only those of an index may.
+template <typename Reader> NAMARI_HOT bool someAsciiBeginsKey(const Reader &reader) noexcept {
+  if constexpr (kHasSteps<Reader>)
+    return (reader.pairIndex().asciiBeginsKey[0] | reader.pairIndex().asciiBeginsKey[1]) != 0;
+  else
+    return false;
+}
+
+// The end of the run of ASCII bytes that begin no key of \p reader's from \p from on, before
+// \p limit: 8 bytes at a time while no ASCII byte begins a key, the common case.
+template <typename Reader>
+NAMARI_HOT const char *asciiRunEnd(const Reader &reader, const char *from,
+                                   const char *limit) noexcept {
+  if (!someAsciiBeginsKey(reader)) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (std::uint64_t word = 0; limit - from >= 8; from += 8) {
+      std::memcpy(&word, from, sizeof word);
+      if ((word & kHighBits) != 0)
+        break;
+    }
+  }
+  while (from < limit && passesAsAscii(reader, *from))
+    ++from;
+  return from;
+}
+
 // Walks a line from \p line on, making a lookup at each position where
 // Encoding::continues(position, \p stop), in a line that ends at \p lineEnd (Shift_JIS: at its
 // terminator, and both pointers go unread), and tells \p visitor what the conversion does there:
 //   room()                    how many bytes it can still take
-//   copy(from, count)         text passes unchanged: a character that begins no key, a run of
+//   copy(from, count)         text passes unchanged: characters that begin no key, runs of
 //                             ASCII, or the rest of a line that ends inside a partial key
 //   replace(entry)            the key of entry stands here and its replacement is written
 // Both return false to stop the walk before that step: the output is full, or the visitor has
 // found what it looked for. Returns where the walk stopped: where the next lookup would begin.
+//
+// Text that passes unchanged is gathered from \p pending on and copied in one go before the next
+// replacement or where the walk stops, as long as it fits the room.
 template <typename Encoding, typename Reader, typename Visitor>
 inline const char *walkLine(const char *line, const char *lineEnd, const char *stop,
                             const Reader &reader, Visitor &visitor) noexcept {
   const char *input = line;
+  const char *pending = line;
+  const auto pendingBytes = [&pending](const char *to) {
+    return static_cast<std::size_t>(to - pending);
+  };
   while (Encoding::continues(input, stop)) {
     if constexpr (Reader::kCopiesAsciiRuns) {
       // Each ASCII byte is a character of its own (in code page 932 too: a byte below 0x80 where a
@@ -520,14 +585,11 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
       // decided text go. The first byte is tested before anything else: most characters of
       // Japanese text are not ASCII, and pay only for that.
       if (passesAsAscii(reader, *input)) {
-        const std::size_t room = visitor.room();
+        const std::size_t room = visitor.room() - pendingBytes(input);
         const char *const limit =
             room < static_cast<std::size_t>(stop - input) ? input + room : stop;
-        const char *run = input;
-        while (run < limit && passesAsAscii(reader, *run))
-          ++run;
+        const char *const run = asciiRunEnd(reader, input, limit);
         if (run != input) {
-          visitor.copy(input, static_cast<std::size_t>(run - input));
           input = run;
           continue;
         }
@@ -538,24 +600,32 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
       found = lookup<Encoding>(input, lineEnd, reader);
     else
       found = lookupOutOfLine<Encoding>(input, lineEnd, reader);
-    if (found.outcome == Outcome::kMatch) {
-      const PhraseEntry &entry = reader.entry(found.value);
-      if (!visitor.replace(entry))
-        break;
-      input += entry.key.size();
-    } else if (found.outcome == Outcome::kNoMatch) {
+    if (found.outcome == Outcome::kNoMatch) {
       const std::size_t width = found.value;
-      if (!visitor.copyCharacter(input, width))
+      if (pendingBytes(input + width) > visitor.room())
         break;
       input += width;
-    } else {
+      continue;
+    }
+    if (found.outcome == Outcome::kPartialAtEnd) {
       // The line ends inside a partial key: the rest is copied and not looked up again.
       const std::size_t rest = Encoding::restLength(input, lineEnd);
-      if (!visitor.copy(input, rest))
+      if (pendingBytes(input + rest) > visitor.room())
         break;
       input += rest;
+      continue;
     }
+    if (input != pending && !visitor.copy(pending, pendingBytes(input)))
+      return pending;
+    const PhraseEntry &entry = reader.entry(found.value);
+    pending = input;
+    if (!visitor.replace(entry))
+      return input;
+    input += entry.key.size();
+    pending = input;
   }
+  if (input != pending && !visitor.copy(pending, pendingBytes(input)))
+    return pending;
   return input;
 }
 
@@ -600,34 +670,6 @@ public:
     next_ += count;
     return true;
   }
-  // Most characters take this path, where a call to memmove for a few bytes would cost more than
-  // the copy.
-  NAMARI_HOT bool copyCharacter(const char *from, std::size_t width) noexcept {
-    if (width > room())
-      return false;
-    char *const to = next_;
-    // A copy of known size per width, a load and a store or two.
-    switch (width) {
-    case 1:
-      to[0] = from[0];
-      break;
-    case 2:
-      std::memcpy(to, from, 2);
-      break;
-    case 3:
-      std::memcpy(to, from, 2);
-      to[2] = from[2];
-      break;
-    case 4:
-      std::memcpy(to, from, 4);
-      break;
-    default:
-      std::copy_n(from, width, to);
-      break;
-    }
-    next_ += width;
-    return true;
-  }
   NAMARI_HOT bool replace(const PhraseEntry &entry) noexcept {
     return copy(entry.replacement.data(), entry.replacement.size());
   }
@@ -647,7 +689,6 @@ struct PhraseFinder {
     return std::numeric_limits<std::size_t>::max();
   }
   static bool copy(const char * /*from*/, std::size_t /*count*/) noexcept { return true; }
-  static bool copyCharacter(const char * /*from*/, std::size_t /*width*/) noexcept { return true; }
   bool replace(const PhraseEntry &entry) noexcept {
     found = &entry;
     return false;
@@ -673,7 +714,6 @@ public:
     length_ += count;
     return true;
   }
-  bool copyCharacter(const char *from, std::size_t width) noexcept { return copy(from, width); }
   bool replace(const PhraseEntry &entry) noexcept {
     return copy(entry.replacement.data(), entry.replacement.size());
   }
@@ -742,7 +782,6 @@ struct Utf16PhraseFinder {
     return std::numeric_limits<std::size_t>::max();
   }
   static bool copy(const char * /*from*/, std::size_t /*count*/) noexcept { return true; }
-  static bool copyCharacter(const char * /*from*/, std::size_t /*width*/) noexcept { return true; }
   bool replace(const PhraseEntry &replaced) noexcept {
     entry = replaced;
     found = true;

@@ -44,12 +44,19 @@ bool isWhole(TextEncoding encoding, std::string_view text) noexcept {
   return at == end;
 }
 
-/// The character of \p key, a well-formed key in \p encoding, at byte offset \p offset; value 0
-/// at its end.
-Character keyCharacter(TextEncoding encoding, std::string_view key, std::size_t offset) noexcept {
-  return encoding == TextEncoding::kUtf8 ? Utf8::keyCharAt(key, offset)
-                                         : ShiftJis::keyCharAt(key, offset);
+/// The character of \p key, a well-formed key in \p encoding followed by a 0x00, at byte offset
+/// \p offset, which is at most its length; value 0 at its end.
+NAMARI_HOT Character keyCharacter(TextEncoding encoding, std::string_view key,
+                                  std::size_t offset) noexcept {
+  if (encoding != TextEncoding::kUtf8)
+    return ShiftJis::keyCharAt(key, offset);
+  const auto lead = static_cast<unsigned char>(key.data()[offset]);
+  const unsigned width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  return {Utf8::keyChar(key.data() + offset), width};
 }
+
+/// A row of groups where no key begins.
+constexpr std::uint32_t kEmptyRow[PairIndex::kRowWidth] = {};
 
 } // namespace
 
@@ -315,14 +322,9 @@ bool Dictionary::build() const noexcept {
     keyLengths_.push(static_cast<std::uint8_t>(
         std::min<std::size_t>(entries_[i].key.size(), PairIndex::kLongKey)));
 
-  if (!buildGroups()) {
-    releaseIndex();
-    return false;
-  }
-
   // The first two characters of every key of two or more, hashed into about 16 bits a key: a
   // lookup for a pair that no key begins with, the common case in a text whose every character
-  // begins some key, then ends after one bit read.
+  // begins some key, then ends after one bit read. buildGroups sets them.
   std::size_t bits = 64;
   while (bits < 16 * count && bits < (std::size_t{1} << 24))
     bits *= 2;
@@ -333,14 +335,9 @@ bool Dictionary::build() const noexcept {
   pairBits_.resize(bits / 64);
   std::fill(pairBits_.begin(), pairBits_.end(), std::uint64_t{0});
   index_.pairBitsMask = static_cast<std::uint32_t>(bits - 1);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view key = entries_[i].key;
-    const Character first = keyCharacter(encoding_, key, 0);
-    if (first.width >= key.size())
-      continue;
-    const std::uint32_t bit =
-        index_.pairBit(first.value, keyCharacter(encoding_, key, first.width).value);
-    pairBits_[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
+  if (!buildGroups()) {
+    releaseIndex();
+    return false;
   }
 
   index_.entries = entries_.data();
@@ -358,75 +355,87 @@ bool Dictionary::build() const noexcept {
   return true;
 }
 
-bool Dictionary::buildGroups() const noexcept {
+std::size_t Dictionary::walkGroups(bool make) const noexcept {
   const std::size_t count = entries_.size() - 1;
-  // The steps, counted first so that they take no more room than they need: a head and an end for
-  // each first character, and one for each first two characters.
-  std::size_t stepCount = 1;
-  for (std::size_t i = 0; i < count;) {
-    const Character first = keyCharacter(encoding_, entries_[i].key, 0);
-    stepCount += 2;
-    std::size_t next = i;
-    if (entries_[next].key.size() == first.width)
-      ++next;
-    while (next < count && keyCharacter(encoding_, entries_[next].key, 0).value == first.value) {
-      const unsigned second = keyCharacter(encoding_, entries_[next].key, first.width).value;
-      ++stepCount;
-      while (next < count && keyCharacter(encoding_, entries_[next].key, 0).value == first.value &&
-             keyCharacter(encoding_, entries_[next].key, first.width).value == second)
-        ++next;
+  std::size_t steps = 1; // steps[0], which belongs to no group
+  if (make)
+    steps_.push({0, 0});
+  std::uint32_t group = 0;
+  Character first{0, 0};
+  unsigned second = 0;
+  std::uint32_t seconds = 0;
+  for (std::size_t i = 0; i <= count; ++i) {
+    Character next{PairIndex::kNoCharacter, 0};
+    unsigned nextSecond = 0;
+    if (i < count) {
+      next = keyCharacter(encoding_, entries_[i].key, 0);
+      nextSecond = keyCharacter(encoding_, entries_[i].key, next.width).value;
     }
-    i = next;
+    if (i == 0 || next.value != first.value) {
+      if (i > 0) {
+        // The end of the group of first, and the group in the rows.
+        ++steps;
+        if (make) {
+          steps_.push({PairIndex::kNoCharacter, static_cast<std::uint32_t>(i)});
+          steps_[group].value |= seconds << 1;
+          if (!placeGroup(first.value, group))
+            return 0;
+        }
+      }
+      if (i == count)
+        break;
+      first = next;
+      group = static_cast<std::uint32_t>(steps);
+      second = 0;
+      seconds = 0;
+      // Its head: a key of the first character alone comes first, the one whose second is 0.
+      ++steps;
+      if (make)
+        steps_.push({nextSecond == 0 ? 1u : 0u, static_cast<std::uint32_t>(i)});
+    }
+    if (nextSecond != 0 && nextSecond != second) {
+      second = nextSecond;
+      ++seconds;
+      ++steps;
+      if (make) {
+        steps_.push({second, static_cast<std::uint32_t>(i)});
+        const std::uint32_t bit = index_.pairBit(first.value, second);
+        pairBits_[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
+      }
+    }
   }
+  return steps;
+}
+
+bool Dictionary::placeGroup(unsigned first, std::uint32_t group) const noexcept {
+  if (first >= PairIndex::kRowReach)
+    return far_.push({first, group});
+  std::uint32_t &row = rowOf_[first / PairIndex::kRowWidth];
+  if (row == 0) {
+    row = static_cast<std::uint32_t>(rows_.size() / PairIndex::kRowWidth);
+    // Appended, so that the rows grow by doubling, not a row at a time.
+    if (!rows_.append(kEmptyRow, PairIndex::kRowWidth))
+      return false;
+  }
+  rows_[row * PairIndex::kRowWidth + first % PairIndex::kRowWidth] = group;
+  if (first < 0x80)
+    index_.asciiBeginsKey[first >> 6] |= std::uint64_t{1} << (first & 63u);
+  return true;
+}
+
+bool Dictionary::buildGroups() const noexcept {
+  // The steps, counted first so that they take no more room than they need.
+  const std::size_t stepCount = walkGroups(false);
   if (stepCount > UINT32_MAX || !steps_.reserve(stepCount))
     return false;
-
   // Rows of PairIndex::kRowWidth characters; each row that some key begins in has its own, and all
   // others share row 0, which holds no group.
   constexpr std::size_t kRowCount = PairIndex::kRowReach / PairIndex::kRowWidth;
-  static constexpr std::uint32_t kEmptyRow[PairIndex::kRowWidth] = {};
   if (!rowOf_.reserve(kRowCount) || !rows_.append(kEmptyRow, PairIndex::kRowWidth))
     return false;
   rowOf_.resize(kRowCount);
   std::fill(rowOf_.begin(), rowOf_.end(), 0u);
-  steps_.push({0, 0});
-  std::uint64_t ascii[2] = {0, 0};
-  for (std::size_t i = 0; i < count;) {
-    const Character first = keyCharacter(encoding_, entries_[i].key, 0);
-    const auto group = static_cast<std::uint32_t>(steps_.size());
-    const bool alone = entries_[i].key.size() == first.width;
-    steps_.push({alone ? 1u : 0u, static_cast<std::uint32_t>(i)});
-    std::size_t next = alone ? i + 1 : i;
-    std::uint32_t seconds = 0;
-    while (next < count && keyCharacter(encoding_, entries_[next].key, 0).value == first.value) {
-      const unsigned second = keyCharacter(encoding_, entries_[next].key, first.width).value;
-      steps_.push({second, static_cast<std::uint32_t>(next)});
-      ++seconds;
-      while (next < count && keyCharacter(encoding_, entries_[next].key, 0).value == first.value &&
-             keyCharacter(encoding_, entries_[next].key, first.width).value == second)
-        ++next;
-    }
-    steps_.push({PairIndex::kNoCharacter, static_cast<std::uint32_t>(next)});
-    steps_[group].value |= seconds << 1;
-    i = next;
-    if (first.value < PairIndex::kRowReach) {
-      std::uint32_t &row = rowOf_[first.value / PairIndex::kRowWidth];
-      if (row == 0) {
-        row = static_cast<std::uint32_t>(rows_.size() / PairIndex::kRowWidth);
-        // Appended, so that the rows grow by doubling, not a row at a time.
-        if (!rows_.append(kEmptyRow, PairIndex::kRowWidth))
-          return false;
-      }
-      rows_[row * PairIndex::kRowWidth + first.value % PairIndex::kRowWidth] = group;
-    } else if (!far_.push({first.value, group})) {
-      return false;
-    }
-    if (first.value < 0x80)
-      ascii[first.value >> 6] |= std::uint64_t{1} << (first.value & 63u);
-  }
-  index_.asciiBeginsKey[0] = ascii[0];
-  index_.asciiBeginsKey[1] = ascii[1];
-  return true;
+  return walkGroups(true) == stepCount;
 }
 
 std::size_t Dictionary::lookahead() const noexcept {

@@ -181,6 +181,10 @@ private:
   template <typename Make> static bool prepareOnce(std::atomic<int> &state, Make &&make) noexcept;
   bool build() const noexcept;
   bool buildGroups() const noexcept;
+  /// Walks the groups of the entries, making the steps, the rows and the pair bits when \p make,
+  /// and returns the number of steps; 0 when memory ran out.
+  std::size_t walkGroups(bool make) const noexcept;
+  bool placeGroup(unsigned first, std::uint32_t group) const noexcept;
   bool buildUtf16() const noexcept;
   void releaseIndex() const noexcept;
   void releaseUtf16() const noexcept;
