@@ -636,16 +636,19 @@ NAMARI_COLD void copyBytes(const char *from, std::size_t count, char *to) noexce
     std::copy_n(from, count, to);
     return;
   }
-  for (; count >= 8; count -= 8, from += 8, to += 8)
-    std::memcpy(to, from, 8);
-  if (count >= 4) {
+  // The last word of each size is copied where it ends, over bytes already copied.
+  if (count >= 8) {
+    for (; count > 8; count -= 8, from += 8, to += 8)
+      std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
     std::memcpy(to, from, 4);
-    count -= 4;
-    from += 4;
-    to += 4;
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else if (count > 0) {
+    to[0] = from[0];
+    to[count / 2] = from[count / 2];
+    to[count - 1] = from[count - 1];
   }
-  for (std::size_t i = 0; i < count; ++i)
-    to[i] = from[i];
 }
 
 // Writes the conversion into out[0, room).
