@@ -230,6 +230,12 @@ struct Utf8BuiltInReader {
     return kUtf8KeyChars[position][offset];
 #endif
   }
+  /// Whether some key begins with the character \p value.
+  NAMARI_HOT static bool beginsKeyWith(unsigned value) noexcept {
+    return value < kIndexedCodePoints &&
+           kUtf8Index.start[kUtf8Index.rowOf[value / kBlockSize]][value % kBlockSize] !=
+               kUtf8TableSize;
+  }
   /// False when no key begins with the characters \p first and \p second.
   NAMARI_HOT static bool mayBeginWith(unsigned first, unsigned second) noexcept {
     const std::uint32_t bit = utf8PairBit(first, second);
@@ -358,6 +364,11 @@ constexpr bool kInlinesLookups =
     true;
 #endif
 
+// Whether the walk passes over runs of characters that begin no key of \p Reader's without lookups,
+// knowing them by beginsKeyWith: where no ASCII character begins a key.
+template <typename Reader> constexpr bool kSkipsRuns = requires { Reader::beginsKeyWith(0u); }
+&&Reader::kCopiesAsciiRuns;
+
 // Whether \p Reader finds keys through the groups of a PairIndex.
 template <typename Reader> constexpr bool kHasSteps = requires { requires Reader::kSteps; };
 
@@ -428,8 +439,9 @@ NAMARI_HOT bool narrow(const Reader &reader, std::size_t &start, std::size_t &en
 // equal keys, the one at the highest position). The walk goes on until no key is left to continue
 // or the line ends.
 template <typename Encoding, typename Reader>
-NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &reader) noexcept {
-  const Character first = Encoding::charAt(input, lineEnd);
+NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &reader,
+                         Character known = {0, 0}) noexcept {
+  const Character first = known.width != 0 ? known : Encoding::charAt(input, lineEnd);
   Character current = first;
   std::size_t depth = 0;
   std::size_t start = 0;
@@ -578,7 +590,37 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
     return static_cast<std::size_t>(to - pending);
   };
   while (Encoding::continues(input, stop)) {
-    if constexpr (Reader::kCopiesAsciiRuns) {
+    // The character at input, where the walk has read it already.
+    Character known{0, 0};
+    if constexpr (kSkipsRuns<Reader>) {
+      // Characters that begin no key pass without lookups: ASCII, in runs, and the characters of
+      // three bytes that make up most Japanese text, one by one as long as no key begins with
+      // them. Anything else is left to the lookup, along with the character it has read.
+      const std::size_t room = visitor.room() - pendingBytes(input);
+      const char *const roomEnd =
+          room < static_cast<std::size_t>(lineEnd - input) ? input + room : lineEnd;
+      const char *const limit = roomEnd < stop ? roomEnd : stop;
+      const char *run = input;
+      while (run < limit) {
+        if (static_cast<unsigned char>(*run) < 0x80) {
+          run = asciiRunEnd(reader, run, limit);
+          continue;
+        }
+        const Character character = Encoding::threeByteCharAt(run, roomEnd);
+        if (character.width == 0)
+          break;
+        if (reader.beginsKeyWith(character.value)) {
+          known = character;
+          break;
+        }
+        run += 3;
+      }
+      if (run >= limit && run != input) {
+        input = run;
+        continue;
+      }
+      input = run;
+    } else if constexpr (Reader::kCopiesAsciiRuns) {
       // Each ASCII byte is a character of its own (in code page 932 too: a byte below 0x80 where a
       // character begins is never a lead byte). Where it begins no key, the lookup there would
       // fail, so a run of such bytes is passed on without lookups, as far as the room and the
@@ -597,7 +639,7 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
     }
     Lookup found{};
     if constexpr (Visitor::kConverts && kInlinesLookups<Reader>)
-      found = lookup<Encoding>(input, lineEnd, reader);
+      found = lookup<Encoding>(input, lineEnd, reader, known);
     else
       found = lookupOutOfLine<Encoding>(input, lineEnd, reader);
     if (found.outcome == Outcome::kNoMatch) {
