@@ -166,6 +166,19 @@ constexpr auto kUtf8PairBits = [] {
 }();
 
 #ifndef NAMARI_SIZE_FIRST
+// A bit for each code point below U+10000 that some key begins with: the walk tells the characters
+// that begin no key, most of them, from the others in one read instead of two in a row.
+constexpr auto kUtf8FirstBits = [] {
+  std::array<std::uint64_t, kIndexedCodePoints / 64> bits{};
+  for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i) {
+    const unsigned first = utf8FirstCharacter(i);
+    bits[first / 64] |= std::uint64_t{1} << (first % 64);
+  }
+  return bits;
+}();
+#endif
+
+#ifndef NAMARI_SIZE_FIRST
 // Every character of a built-in key lies below U+10000 (asserted below).
 constexpr std::size_t kUtf8KeyColumns = maxKeyLength(kUtf8PhraseTable) + 1;
 using Utf8KeyChars = std::array<std::array<std::uint16_t, kUtf8KeyColumns>, kUtf8TableSize>;
@@ -232,9 +245,13 @@ struct Utf8BuiltInReader {
   }
   /// Whether some key begins with the character \p value.
   NAMARI_HOT static bool beginsKeyWith(unsigned value) noexcept {
+#ifdef NAMARI_SIZE_FIRST
     return value < kIndexedCodePoints &&
            kUtf8Index.start[kUtf8Index.rowOf[value / kBlockSize]][value % kBlockSize] !=
                kUtf8TableSize;
+#else
+    return value < kIndexedCodePoints && (kUtf8FirstBits[value / 64] >> (value % 64) & 1u) != 0;
+#endif
   }
   /// False when no key begins with the characters \p first and \p second.
   NAMARI_HOT static bool mayBeginWith(unsigned first, unsigned second) noexcept {
