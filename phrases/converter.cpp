@@ -18,6 +18,10 @@ enum class Outcome { kMatch, kNoMatch, kPartialAtEnd };
 struct Lookup {
   Outcome outcome;
   std::size_t value; // with kMatch: the chosen position; with kNoMatch: the bytes to copy
+  // The character after the first, where the lookup read it (width 0 where not), and the width of
+  // the first: the next lookup begins there after a character or a key of one character.
+  Character next;
+  std::size_t firstWidth;
 };
 
 // How a lookup reads a dictionary: the entries (entry, limit), the character of a key at a byte
@@ -467,8 +471,12 @@ NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &r
   std::size_t chosen = 0;
   // Whether [start, end) already agrees with the input up to depth + current.width.
   bool narrowed = false;
+  Character second{0, 0};
   const auto noMatch = [&] {
-    return Lookup{Outcome::kNoMatch, Encoding::noMatchWidth(input, first)};
+    return Lookup{Outcome::kNoMatch, Encoding::noMatchWidth(input, first), second, first.width};
+  };
+  const auto matchAt = [&](std::size_t position) {
+    return Lookup{Outcome::kMatch, position, second, first.width};
   };
   if constexpr (kHasSteps<Reader>) {
     // The first character's group holds the one key that it makes alone, if any, and where the
@@ -484,17 +492,18 @@ NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &r
     }
     std::size_t seconds = head->value >> 1;
     if (seconds == 0)
-      return {Outcome::kMatch, chosen};
+      return matchAt(chosen);
     current = Encoding::charAt(input + first.width, lineEnd);
+    second = current;
     if (current.value == 0) {
       if constexpr (Encoding::kKeepsRestAtLineEnd) {
         if (!matched)
-          return {Outcome::kPartialAtEnd, 0};
+          return {Outcome::kPartialAtEnd, 0, second, first.width};
       }
-      return matched ? Lookup{Outcome::kMatch, chosen} : noMatch();
+      return matched ? matchAt(chosen) : noMatch();
     }
     if (!index.mayBeginWith(first.value, current.value))
-      return matched ? Lookup{Outcome::kMatch, chosen} : noMatch();
+      return matched ? matchAt(chosen) : noMatch();
     // The last second character not above the input's, by bisection without branches.
     const KeyStep *step = head + 1;
     while (seconds > 1) {
@@ -503,7 +512,7 @@ NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &r
       seconds -= half;
     }
     if (step->value != current.value)
-      return matched ? Lookup{Outcome::kMatch, chosen} : noMatch();
+      return matched ? matchAt(chosen) : noMatch();
     start = step[0].start;
     end = step[1].start;
     depth = first.width;
@@ -535,23 +544,25 @@ NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &r
         break;
     }
     current = Encoding::charAt(input + depth, lineEnd);
+    if (depth == first.width)
+      second = current;
     if (current.value == 0) {
       if constexpr (Encoding::kKeepsRestAtLineEnd) {
         if (!matched)
-          return {Outcome::kPartialAtEnd, 0};
+          return {Outcome::kPartialAtEnd, 0, second, first.width};
       }
       break;
     }
   }
   if (matched)
-    return {Outcome::kMatch, chosen};
+    return matchAt(chosen);
   return noMatch();
 }
 
 template <typename Encoding, typename Reader>
-NAMARI_COLD Lookup lookupOutOfLine(const char *input, const char *lineEnd,
-                                   const Reader &reader) noexcept {
-  return lookup<Encoding>(input, lineEnd, reader);
+NAMARI_COLD Lookup lookupOutOfLine(const char *input, const char *lineEnd, const Reader &reader,
+                                   Character known) noexcept {
+  return lookup<Encoding>(input, lineEnd, reader, known);
 }
 
 // Whether \p byte is an ASCII character that begins no key of \p reader's.
@@ -586,6 +597,17 @@ NAMARI_HOT const char *asciiRunEnd(const Reader &reader, const char *from,
   return from;
 }
 
+// What \p found read after the first character, for the lookup \p width bytes on, where it begins
+// there: with an index, where most characters begin a key and most lookups read the next one.
+template <typename Reader>
+NAMARI_HOT Character knownAfter([[maybe_unused]] const Lookup &found,
+                                [[maybe_unused]] std::size_t width) noexcept {
+  if constexpr (kHasSteps<Reader>)
+    return width == found.firstWidth ? found.next : Character{0, 0};
+  else
+    return {0, 0};
+}
+
 // Walks a line from \p line on, making a lookup at each position where
 // Encoding::continues(position, \p stop), in a line that ends at \p lineEnd (Shift_JIS: at its
 // terminator, and both pointers go unread), and tells \p visitor what the conversion does there:
@@ -606,9 +628,9 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
   const auto pendingBytes = [&pending](const char *to) {
     return static_cast<std::size_t>(to - pending);
   };
+  // The character at input, where the walk has read it already.
+  Character known{0, 0};
   while (Encoding::continues(input, stop)) {
-    // The character at input, where the walk has read it already.
-    Character known{0, 0};
     if constexpr (kSkipsRuns<Reader>) {
       // Characters that begin no key pass without lookups: ASCII, in runs, and the characters of
       // three bytes that make up most Japanese text, one by one as long as no key begins with
@@ -621,6 +643,7 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
       while (run < limit) {
         if (static_cast<unsigned char>(*run) < 0x80) {
           run = asciiRunEnd(reader, run, limit);
+          known = {0, 0};
           continue;
         }
         const Character character = Encoding::threeByteCharAt(run, roomEnd);
@@ -631,6 +654,7 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
           break;
         }
         run += 3;
+        known = {0, 0};
       }
       if (run >= limit && run != input) {
         input = run;
@@ -650,6 +674,7 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
         const char *const run = asciiRunEnd(reader, input, limit);
         if (run != input) {
           input = run;
+          known = {0, 0};
           continue;
         }
       }
@@ -658,14 +683,16 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
     if constexpr (Visitor::kConverts && kInlinesLookups<Reader>)
       found = lookup<Encoding>(input, lineEnd, reader, known);
     else
-      found = lookupOutOfLine<Encoding>(input, lineEnd, reader);
+      found = lookupOutOfLine<Encoding>(input, lineEnd, reader, known);
     if (found.outcome == Outcome::kNoMatch) {
       const std::size_t width = found.value;
       if (pendingBytes(input + width) > visitor.room())
         break;
       input += width;
+      known = knownAfter<Reader>(found, width);
       continue;
     }
+    known = {0, 0};
     if (found.outcome == Outcome::kPartialAtEnd) {
       // The line ends inside a partial key: the rest is copied and not looked up again.
       const std::size_t rest = Encoding::restLength(input, lineEnd);
@@ -682,6 +709,7 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
       return input;
     input += entry.key.size();
     pending = input;
+    known = knownAfter<Reader>(found, entry.key.size());
   }
   if (input != pending && !visitor.copy(pending, pendingBytes(input)))
     return pending;
