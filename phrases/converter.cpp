@@ -182,6 +182,23 @@ constexpr auto kUtf8FirstBits = [] {
 }();
 #endif
 
+// The keys of one character.
+constexpr std::size_t kUtf8AloneKeyCount = [] {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i)
+    count += Utf8::keyCharAt(kUtf8PhraseTable[i].key, 0).width == kUtf8PhraseTable[i].key.size();
+  return count;
+}();
+
+constexpr auto kUtf8AloneKeys = [] {
+  std::array<unsigned, kUtf8AloneKeyCount> alone{};
+  std::size_t count = 0;
+  for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i)
+    if (Utf8::keyCharAt(kUtf8PhraseTable[i].key, 0).width == kUtf8PhraseTable[i].key.size())
+      alone[count++] = utf8FirstCharacter(i);
+  return alone;
+}();
+
 #ifndef NAMARI_SIZE_FIRST
 // Every character of a built-in key lies below U+10000 (asserted below).
 constexpr std::size_t kUtf8KeyColumns = maxKeyLength(kUtf8PhraseTable) + 1;
@@ -261,6 +278,16 @@ struct Utf8BuiltInReader {
   NAMARI_HOT static bool mayBeginWith(unsigned first, unsigned second) noexcept {
     const std::uint32_t bit = utf8PairBit(first, second);
     return (kUtf8PairBits[bit >> 6] >> (bit & 63u) & 1u) != 0;
+  }
+  /// False when a lookup at the character \p first, followed by the text at \p next in a line
+  /// that ends at \p end, finds no key: \p first is no key alone, and no key goes on with the
+  /// character at \p next.
+  NAMARI_HOT static bool mayMatchAt(unsigned first, const char *next, const char *end) noexcept {
+    for (const unsigned alone : kUtf8AloneKeys)
+      if (first == alone)
+        return true;
+    const Character second = Utf8::charAt(next, end);
+    return second.value != 0 && mayBeginWith(first, second.value);
   }
   /// The run of positions whose keys begin with \p value: its start, and its end.
   NAMARI_HOT static std::pair<std::size_t, std::size_t> firstRange(unsigned value) noexcept {
@@ -649,7 +676,8 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
         const Character character = Encoding::threeByteCharAt(run, roomEnd);
         if (character.width == 0)
           break;
-        if (reader.beginsKeyWith(character.value)) {
+        if (reader.beginsKeyWith(character.value) &&
+            reader.mayMatchAt(character.value, run + 3, lineEnd)) {
           known = character;
           break;
         }
