@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -615,8 +616,12 @@ NAMARI_HOT const char *asciiRunEnd(const Reader &reader, const char *from,
     constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     for (std::uint64_t word = 0; limit - from >= 8; from += 8) {
       std::memcpy(&word, from, sizeof word);
-      if ((word & kHighBits) != 0)
+      if ((word & kHighBits) != 0) {
+        // The first byte of the word in memory is its lowest where words are little-endian.
+        if constexpr (std::endian::native == std::endian::little)
+          return from + std::countr_zero(word & kHighBits) / 8;
         break;
+      }
     }
   }
   while (from < limit && passesAsAscii(reader, *from))
