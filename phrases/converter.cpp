@@ -184,10 +184,16 @@ constexpr auto kUtf8FirstBits = [] {
 #endif
 
 // The keys of one character.
+constexpr bool utf8KeyIsAlone(std::size_t position) {
+  const std::string_view key = kUtf8PhraseTable[position].key;
+  return Utf8::keyCharAt(key, 0).width == key.size();
+}
+
 constexpr std::size_t kUtf8AloneKeyCount = [] {
   std::size_t count = 0;
   for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i)
-    count += Utf8::keyCharAt(kUtf8PhraseTable[i].key, 0).width == kUtf8PhraseTable[i].key.size();
+    if (utf8KeyIsAlone(i))
+      ++count;
   return count;
 }();
 
@@ -195,10 +201,16 @@ constexpr auto kUtf8AloneKeys = [] {
   std::array<unsigned, kUtf8AloneKeyCount> alone{};
   std::size_t count = 0;
   for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i)
-    if (Utf8::keyCharAt(kUtf8PhraseTable[i].key, 0).width == kUtf8PhraseTable[i].key.size())
+    if (utf8KeyIsAlone(i))
       alone[count++] = utf8FirstCharacter(i);
   return alone;
 }();
+
+// Whether \p value is a key alone: a comparison with each, unrolled, since there are few.
+template <std::size_t... Position>
+NAMARI_HOT bool isUtf8AloneKey(unsigned value, std::index_sequence<Position...>) noexcept {
+  return ((value == kUtf8AloneKeys[Position]) || ...);
+}
 
 #ifndef NAMARI_SIZE_FIRST
 // Every character of a built-in key lies below U+10000 (asserted below).
@@ -284,9 +296,8 @@ struct Utf8BuiltInReader {
   /// that ends at \p end, finds no key: \p first is no key alone, and no key goes on with the
   /// character at \p next.
   NAMARI_HOT static bool mayMatchAt(unsigned first, const char *next, const char *end) noexcept {
-    for (const unsigned alone : kUtf8AloneKeys)
-      if (first == alone)
-        return true;
+    if (isUtf8AloneKey(first, std::make_index_sequence<kUtf8AloneKeyCount>{}))
+      return true;
     const Character second = Utf8::charAt(next, end);
     return second.value != 0 && mayBeginWith(first, second.value);
   }
