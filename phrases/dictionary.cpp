@@ -206,7 +206,9 @@ bool Dictionary::buildUtf16() const noexcept {
     utf16KeyLengths_.push(
         static_cast<std::uint8_t>(std::min<std::size_t>(key.size(), PairIndex::kLongKey)));
   }
-  utf16Entries_.push({std::string_view(kZeroUnit, 0), std::string_view(kZeroUnit, 0)});
+  // The terminator entry: empty strings that stand on a unit 0.
+  const std::string_view none(std::begin(kZeroUnit), std::begin(kZeroUnit));
+  utf16Entries_.push({none, none});
   utf16Text_.resize(static_cast<std::size_t>(at - utf16Text_.data()));
   utf16_.entries = utf16Entries_.data();
   utf16_.heads = utf16Heads_.data();
@@ -357,9 +359,14 @@ bool Dictionary::build() const noexcept {
 
 std::size_t Dictionary::walkGroups(bool make) const noexcept {
   const std::size_t count = entries_.size() - 1;
-  std::size_t steps = 1; // steps[0], which belongs to no group
-  if (make)
-    steps_.push({0, 0});
+  std::size_t steps = 0;
+  // Counts a step, and writes it when making them, into steps_ sized for all of them.
+  const auto put = [&](KeyStep step) {
+    if (make)
+      steps_[steps] = step;
+    ++steps;
+  };
+  put({0, 0}); // steps[0], which belongs to no group
   std::uint32_t group = 0;
   Character first{0, 0};
   unsigned second = 0;
@@ -374,9 +381,8 @@ std::size_t Dictionary::walkGroups(bool make) const noexcept {
     if (i == 0 || next.value != first.value) {
       if (i > 0) {
         // The end of the group of first, and the group in the rows.
-        ++steps;
+        put({PairIndex::kNoCharacter, static_cast<std::uint32_t>(i)});
         if (make) {
-          steps_.push({PairIndex::kNoCharacter, static_cast<std::uint32_t>(i)});
           steps_[group].value |= seconds << 1;
           if (!placeGroup(first.value, group))
             return 0;
@@ -389,16 +395,13 @@ std::size_t Dictionary::walkGroups(bool make) const noexcept {
       second = 0;
       seconds = 0;
       // Its head: a key of the first character alone comes first, the one whose second is 0.
-      ++steps;
-      if (make)
-        steps_.push({nextSecond == 0 ? 1u : 0u, static_cast<std::uint32_t>(i)});
+      put({nextSecond == 0 ? 1u : 0u, static_cast<std::uint32_t>(i)});
     }
     if (nextSecond != 0 && nextSecond != second) {
       second = nextSecond;
       ++seconds;
-      ++steps;
+      put({second, static_cast<std::uint32_t>(i)});
       if (make) {
-        steps_.push({second, static_cast<std::uint32_t>(i)});
         const std::uint32_t bit = index_.pairBit(first.value, second);
         pairBits_[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
       }
@@ -428,6 +431,7 @@ bool Dictionary::buildGroups() const noexcept {
   const std::size_t stepCount = walkGroups(false);
   if (stepCount > UINT32_MAX || !steps_.reserve(stepCount))
     return false;
+  steps_.resize(stepCount);
   // Rows of PairIndex::kRowWidth characters; each row that some key begins in has its own, and all
   // others share row 0, which holds no group.
   constexpr std::size_t kRowCount = PairIndex::kRowReach / PairIndex::kRowWidth;
