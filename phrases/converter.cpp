@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -18,6 +19,10 @@ enum class Outcome { kMatch, kNoMatch, kPartialAtEnd };
 struct Lookup {
   Outcome outcome;
   std::size_t value; // with kMatch: the chosen position; with kNoMatch: the bytes to copy
+  // The character after the first, where the lookup read it (width 0 where not), and the width of
+  // the first: the next lookup begins there after a character or a key of one character.
+  Character next;
+  std::size_t firstWidth;
 };
 
 // How a lookup reads a dictionary: the entries (entry, limit), the character of a key at a byte
@@ -32,7 +37,6 @@ struct Lookup {
 // terminator reads as 0.
 template <typename Encoding, typename FirstScan, bool AsciiBeginsNoKey = false> struct TableReader {
   static constexpr bool kExactFirstRange = false;
-  static constexpr bool kFiltersPairs = false;
   static constexpr bool kCopiesAsciiRuns = AsciiBeginsNoKey;
   static constexpr bool beginsKey(unsigned char /*ascii*/) noexcept { return false; }
 
@@ -143,6 +147,71 @@ constexpr Utf8Index kUtf8Index = [] {
   return index;
 }();
 
+// A bit for each hash of the first two characters of every key of two or more: a lookup whose
+// first two characters no key begins with ends after the first, without narrowing its run. The
+// same hash as the index's pair bits (dictionary.h), into fewer bits.
+constexpr std::uint32_t kUtf8PairBitsMask = 4095;
+
+constexpr std::uint32_t utf8PairBit(unsigned first, unsigned second) noexcept {
+  const std::uint32_t mixed = (first * 0x9E3779B1u) ^ (second * 0x85EBCA77u);
+  return (mixed ^ (mixed >> 15)) & kUtf8PairBitsMask;
+}
+
+constexpr auto kUtf8PairBits = [] {
+  std::array<std::uint64_t, (kUtf8PairBitsMask + 1) / 64> bits{};
+  for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i) {
+    const std::string_view key = kUtf8PhraseTable[i].key;
+    const Character first = Utf8::keyCharAt(key, 0);
+    if (first.width < key.size()) {
+      const std::uint32_t bit = utf8PairBit(first.value, Utf8::keyCharAt(key, first.width).value);
+      bits[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
+    }
+  }
+  return bits;
+}();
+
+#ifndef NAMARI_SIZE_FIRST
+// A bit for each code point below U+10000 that some key begins with: the walk tells the characters
+// that begin no key, most of them, from the others in one read instead of two in a row.
+constexpr auto kUtf8FirstBits = [] {
+  std::array<std::uint64_t, kIndexedCodePoints / 64> bits{};
+  for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i) {
+    const unsigned first = utf8FirstCharacter(i);
+    bits[first / 64] |= std::uint64_t{1} << (first % 64);
+  }
+  return bits;
+}();
+#endif
+
+// The keys of one character.
+constexpr bool utf8KeyIsAlone(std::size_t position) {
+  const std::string_view key = kUtf8PhraseTable[position].key;
+  return Utf8::keyCharAt(key, 0).width == key.size();
+}
+
+constexpr std::size_t kUtf8AloneKeyCount = [] {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i)
+    if (utf8KeyIsAlone(i))
+      ++count;
+  return count;
+}();
+
+constexpr auto kUtf8AloneKeys = [] {
+  std::array<unsigned, kUtf8AloneKeyCount> alone{};
+  std::size_t count = 0;
+  for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i)
+    if (utf8KeyIsAlone(i))
+      alone[count++] = utf8FirstCharacter(i);
+  return alone;
+}();
+
+// Whether \p value is a key alone: a comparison with each, unrolled, since there are few.
+template <std::size_t... Position>
+NAMARI_HOT bool isUtf8AloneKey(unsigned value, std::index_sequence<Position...>) noexcept {
+  return ((value == kUtf8AloneKeys[Position]) || ...);
+}
+
 #ifndef NAMARI_SIZE_FIRST
 // Every character of a built-in key lies below U+10000 (asserted below).
 constexpr std::size_t kUtf8KeyColumns = maxKeyLength(kUtf8PhraseTable) + 1;
@@ -188,7 +257,6 @@ static_assert(
 
 struct Utf8BuiltInReader {
   static constexpr bool kExactFirstRange = true;
-  static constexpr bool kFiltersPairs = false;
   // No key begins with an ASCII character, so a run of them is copied as it is, in one go.
   static constexpr bool kCopiesAsciiRuns = [] {
     for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i)
@@ -209,6 +277,30 @@ struct Utf8BuiltInReader {
     return kUtf8KeyChars[position][offset];
 #endif
   }
+  /// Whether some key begins with the character \p value.
+  NAMARI_HOT static bool beginsKeyWith(unsigned value) noexcept {
+#ifdef NAMARI_SIZE_FIRST
+    return value < kIndexedCodePoints &&
+           kUtf8Index.start[kUtf8Index.rowOf[value / kBlockSize]][value % kBlockSize] !=
+               kUtf8TableSize;
+#else
+    return value < kIndexedCodePoints && (kUtf8FirstBits[value / 64] >> (value % 64) & 1u) != 0;
+#endif
+  }
+  /// False when no key begins with the characters \p first and \p second.
+  NAMARI_HOT static bool mayBeginWith(unsigned first, unsigned second) noexcept {
+    const std::uint32_t bit = utf8PairBit(first, second);
+    return (kUtf8PairBits[bit >> 6] >> (bit & 63u) & 1u) != 0;
+  }
+  /// False when a lookup at the character \p first, followed by the text at \p next in a line
+  /// that ends at \p end, finds no key: \p first is no key alone, and no key goes on with the
+  /// character at \p next.
+  NAMARI_HOT static bool mayMatchAt(unsigned first, const char *next, const char *end) noexcept {
+    if (isUtf8AloneKey(first, std::make_index_sequence<kUtf8AloneKeyCount>{}))
+      return true;
+    const Character second = Utf8::charAt(next, end);
+    return second.value != 0 && mayBeginWith(first, second.value);
+  }
   /// The run of positions whose keys begin with \p value: its start, and its end.
   NAMARI_HOT static std::pair<std::size_t, std::size_t> firstRange(unsigned value) noexcept {
     const std::size_t start =
@@ -223,7 +315,6 @@ struct Utf8BuiltInReader {
 // the same keys at the same positions. A key's characters are its units.
 struct Utf16BuiltInReader {
   static constexpr bool kExactFirstRange = true;
-  static constexpr bool kFiltersPairs = false;
   // An ASCII character is a unit of two bytes, not the byte that an ASCII run is made of; a lookup
   // for it ends at the first-character index.
   static constexpr bool kCopiesAsciiRuns = false;
@@ -250,42 +341,27 @@ private:
   }
 };
 
-// A dictionary made at run time, read through its index (dictionary.h). Key characters are decoded
-// from the keys' bytes.
+// A dictionary made at run time, read through its index (dictionary.h): the groups of steps find
+// the keys that go on with the first two characters. Key characters are decoded from the keys'
+// bytes.
 template <typename Encoding> struct IndexReader {
   static constexpr bool kExactFirstRange = true;
   static constexpr bool kCopiesAsciiRuns = true;
-  static constexpr bool kFiltersPairs = kIndexKeepsShortcuts;
-
-  [[nodiscard]] bool mayBeginWith(unsigned first, unsigned second) const noexcept {
-    return index->mayBeginWith(first, second);
-  }
+  static constexpr bool kSteps = true;
 
   const PairIndex *index;
 
+  [[nodiscard]] const PairIndex &pairIndex() const noexcept { return *index; }
   [[nodiscard]] const PhraseEntry &entry(std::size_t position) const noexcept {
     return index->entries[position];
   }
   [[nodiscard]] NAMARI_HOT std::size_t keyLength(std::size_t position) const noexcept {
-    if constexpr (!kIndexKeepsShortcuts)
-      return index->entries[position].key.size();
     const std::uint8_t length = index->keyLengths[position];
     return length != PairIndex::kLongKey ? length : index->entries[position].key.size();
   }
   [[nodiscard]] NAMARI_HOT unsigned keyChar(std::size_t position,
                                             std::size_t offset) const noexcept {
-    // A character that starts in the first 5 bytes of a key, at most 4 bytes wide, lies whole in
-    // its head, which narrowing reads from one array instead of from each key where it lies.
-    if (offset + 4 <= PairIndex::kHeadSize) {
-      char head[PairIndex::kHeadSize + 1] = {};
-      std::memcpy(head, &index->heads[position], PairIndex::kHeadSize);
-      return Encoding::keyChar(head + offset);
-    }
     return Encoding::keyChar(index->entries[position].key.data() + offset);
-  }
-  [[nodiscard]] std::pair<std::size_t, std::size_t> firstRange(unsigned value) const noexcept {
-    const KeyRange range = index->firstRange(value);
-    return {range.start, range.end};
   }
   [[nodiscard]] bool beginsKey(unsigned char ascii) const noexcept {
     return index->beginsKey(ascii);
@@ -299,12 +375,13 @@ struct Utf16IndexReader {
   static constexpr bool kExactFirstRange = true;
   // An ASCII character is a unit of two bytes, not the byte that an ASCII run is made of.
   static constexpr bool kCopiesAsciiRuns = false;
-  static constexpr bool kFiltersPairs = kIndexKeepsShortcuts;
+  static constexpr bool kSteps = true;
   static constexpr bool beginsKey(unsigned char /*ascii*/) noexcept { return false; }
 
   const PairIndex *index;
   const Utf16Pairs *pairs;
 
+  [[nodiscard]] const PairIndex &pairIndex() const noexcept { return *index; }
   [[nodiscard]] const PhraseEntry &entry(std::size_t position) const noexcept {
     return pairs->entries[position];
   }
@@ -317,7 +394,7 @@ struct Utf16IndexReader {
                                             std::size_t offset) const noexcept {
     const char *key = pairs->entries[position].key.data();
     char16_t units[2] = {};
-    if (offset + sizeof units <= PairIndex::kHeadSize) {
+    if (offset + sizeof units <= Utf16Pairs::kHeadSize) {
       std::memcpy(units, reinterpret_cast<const char *>(&pairs->heads[position]) + offset,
                   sizeof units);
     } else {
@@ -328,13 +405,6 @@ struct Utf16IndexReader {
     if (units[0] >= 0xD800 && units[0] < 0xDC00)
       return 0x10000 + ((units[0] - 0xD800u) << 10) + (units[1] - 0xDC00u);
     return units[0];
-  }
-  [[nodiscard]] std::pair<std::size_t, std::size_t> firstRange(unsigned value) const noexcept {
-    const KeyRange range = index->firstRange(value);
-    return {range.start, range.end};
-  }
-  [[nodiscard]] bool mayBeginWith(unsigned first, unsigned second) const noexcept {
-    return index->mayBeginWith(first, second);
   }
 };
 
@@ -352,6 +422,14 @@ constexpr bool kInlinesLookups =
 #else
     true;
 #endif
+
+// Whether the walk passes over runs of characters that begin no key of \p Reader's without lookups,
+// knowing them by beginsKeyWith: where no ASCII character begins a key.
+template <typename Reader> constexpr bool kSkipsRuns = requires { Reader::beginsKeyWith(0u); }
+&&Reader::kCopiesAsciiRuns;
+
+// Whether \p Reader finds keys through the groups of a PairIndex.
+template <typename Reader> constexpr bool kHasSteps = requires { requires Reader::kSteps; };
 
 // The length of the key at \p position: from the reader's own short lengths where it keeps them,
 // which are read far more often than the entries.
@@ -420,31 +498,80 @@ NAMARI_HOT bool narrow(const Reader &reader, std::size_t &start, std::size_t &en
 // equal keys, the one at the highest position). The walk goes on until no key is left to continue
 // or the line ends.
 template <typename Encoding, typename Reader>
-NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &reader) noexcept {
-  const Character first = Encoding::charAt(input, lineEnd);
+NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &reader,
+                         Character known = {0, 0}) noexcept {
+  const Character first = known.width != 0 ? known : Encoding::charAt(input, lineEnd);
   Character current = first;
   std::size_t depth = 0;
   std::size_t start = 0;
   std::size_t end = 0;
-  if constexpr (Reader::kExactFirstRange) {
+  bool matched = false;
+  std::size_t chosen = 0;
+  // Whether [start, end) already agrees with the input up to depth + current.width.
+  bool narrowed = false;
+  Character second{0, 0};
+  const auto noMatch = [&] {
+    return Lookup{Outcome::kNoMatch, Encoding::noMatchWidth(input, first), second, first.width};
+  };
+  const auto matchAt = [&](std::size_t position) {
+    return Lookup{Outcome::kMatch, position, second, first.width};
+  };
+  if constexpr (kHasSteps<Reader>) {
+    // The first character's group holds the one key that it makes alone, if any, and where the
+    // keys that go on with each second character stand.
+    const PairIndex &index = reader.pairIndex();
+    const std::uint32_t group = index.group(first.value);
+    if (group == 0)
+      return noMatch();
+    const KeyStep *const head = index.steps + group;
+    if ((head->value & 1u) != 0) {
+      matched = true;
+      chosen = head->start;
+    }
+    std::size_t seconds = head->value >> 1;
+    if (seconds == 0)
+      return matchAt(chosen);
+    current = Encoding::charAt(input + first.width, lineEnd);
+    second = current;
+    if (current.value == 0) {
+      if constexpr (Encoding::kKeepsRestAtLineEnd) {
+        if (!matched)
+          return {Outcome::kPartialAtEnd, 0, second, first.width};
+      }
+      return matched ? matchAt(chosen) : noMatch();
+    }
+    if (!index.mayBeginWith(first.value, current.value))
+      return matched ? matchAt(chosen) : noMatch();
+    // The last second character not above the input's, by bisection without branches.
+    const KeyStep *step = head + 1;
+    while (seconds > 1) {
+      const std::size_t half = seconds / 2;
+      step = step[half].value <= current.value ? step + half : step;
+      seconds -= half;
+    }
+    if (step->value != current.value)
+      return matched ? matchAt(chosen) : noMatch();
+    start = step[0].start;
+    end = step[1].start;
+    depth = first.width;
+    narrowed = true;
+  } else if constexpr (Reader::kExactFirstRange) {
     std::tie(start, end) = reader.firstRange(first.value);
     if (start == end)
-      return {Outcome::kNoMatch, Encoding::noMatchWidth(input, first)};
+      return noMatch();
+    narrowed = true;
   } else {
     start = reader.firstScan(current.value);
     end = reader.limit;
   }
-  bool matched = false;
-  std::size_t chosen = 0;
   for (;;) {
-    if constexpr (Reader::kFiltersPairs) {
+    if constexpr (requires { reader.mayBeginWith(0u, 0u); }) {
       if (depth == first.width && !reader.mayBeginWith(first.value, current.value))
         break;
     }
-    if (!Reader::kExactFirstRange || depth > 0) {
-      if (!narrow(reader, start, end, depth, current.value))
-        break;
-    }
+    if (!narrowed && !narrow(reader, start, end, depth, current.value))
+      break;
+    narrowed = false;
     depth += current.width;
     if (keyLengthOf(reader, start) == depth) {
       matched = true;
@@ -455,23 +582,25 @@ NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &r
         break;
     }
     current = Encoding::charAt(input + depth, lineEnd);
+    if (depth == first.width)
+      second = current;
     if (current.value == 0) {
       if constexpr (Encoding::kKeepsRestAtLineEnd) {
         if (!matched)
-          return {Outcome::kPartialAtEnd, 0};
+          return {Outcome::kPartialAtEnd, 0, second, first.width};
       }
       break;
     }
   }
   if (matched)
-    return {Outcome::kMatch, chosen};
-  return {Outcome::kNoMatch, Encoding::noMatchWidth(input, first)};
+    return matchAt(chosen);
+  return noMatch();
 }
 
 template <typename Encoding, typename Reader>
-NAMARI_COLD Lookup lookupOutOfLine(const char *input, const char *lineEnd,
-                                   const Reader &reader) noexcept {
-  return lookup<Encoding>(input, lineEnd, reader);
+NAMARI_COLD Lookup lookupOutOfLine(const char *input, const char *lineEnd, const Reader &reader,
+                                   Character known) noexcept {
+  return lookup<Encoding>(input, lineEnd, reader, known);
 }
 
 // Whether \p byte is an ASCII character that begins no key of \p reader's.
@@ -480,63 +609,153 @@ template <typename Reader> NAMARI_HOT bool passesAsAscii(const Reader &reader, c
          !reader.beginsKey(static_cast<unsigned char>(byte));
 }
 
+// Whether some key of \p reader's begins with an ASCII character: only those of an index may.
+template <typename Reader> NAMARI_HOT bool someAsciiBeginsKey(const Reader &reader) noexcept {
+  if constexpr (kHasSteps<Reader>)
+    return (reader.pairIndex().asciiBeginsKey[0] | reader.pairIndex().asciiBeginsKey[1]) != 0;
+  else
+    return false;
+}
+
+// The end of the run of ASCII bytes that begin no key of \p reader's from \p from on, before
+// \p limit: 8 bytes at a time while no ASCII byte begins a key, the common case.
+template <typename Reader>
+NAMARI_HOT const char *asciiRunEnd(const Reader &reader, const char *from,
+                                   const char *limit) noexcept {
+  if (!someAsciiBeginsKey(reader)) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (std::uint64_t word = 0; limit - from >= 8; from += 8) {
+      std::memcpy(&word, from, sizeof word);
+      if ((word & kHighBits) != 0) {
+        // The first byte of the word in memory is its lowest where words are little-endian.
+        if constexpr (std::endian::native == std::endian::little)
+          return from + std::countr_zero(word & kHighBits) / 8;
+        break;
+      }
+    }
+  }
+  while (from < limit && passesAsAscii(reader, *from))
+    ++from;
+  return from;
+}
+
+// What \p found read after the first character, for the lookup \p width bytes on, where it begins
+// there: with an index, where most characters begin a key and most lookups read the next one.
+template <typename Reader>
+NAMARI_HOT Character knownAfter([[maybe_unused]] const Lookup &found,
+                                [[maybe_unused]] std::size_t width) noexcept {
+  if constexpr (kHasSteps<Reader>)
+    return width == found.firstWidth ? found.next : Character{0, 0};
+  else
+    return {0, 0};
+}
+
 // Walks a line from \p line on, making a lookup at each position where
 // Encoding::continues(position, \p stop), in a line that ends at \p lineEnd (Shift_JIS: at its
 // terminator, and both pointers go unread), and tells \p visitor what the conversion does there:
 //   room()                    how many bytes it can still take
-//   copy(from, count)         text passes unchanged: a character that begins no key, a run of
+//   copy(from, count)         text passes unchanged: characters that begin no key, runs of
 //                             ASCII, or the rest of a line that ends inside a partial key
 //   replace(entry)            the key of entry stands here and its replacement is written
 // Both return false to stop the walk before that step: the output is full, or the visitor has
 // found what it looked for. Returns where the walk stopped: where the next lookup would begin.
+//
+// Text that passes unchanged is gathered from \p pending on and copied in one go before the next
+// replacement or where the walk stops, as long as it fits the room.
 template <typename Encoding, typename Reader, typename Visitor>
 inline const char *walkLine(const char *line, const char *lineEnd, const char *stop,
                             const Reader &reader, Visitor &visitor) noexcept {
   const char *input = line;
+  const char *pending = line;
+  const auto pendingBytes = [&pending](const char *to) {
+    return static_cast<std::size_t>(to - pending);
+  };
+  // The character at input, where the walk has read it already.
+  Character known{0, 0};
   while (Encoding::continues(input, stop)) {
-    if constexpr (Reader::kCopiesAsciiRuns) {
+    if constexpr (kSkipsRuns<Reader>) {
+      // Characters that begin no key pass without lookups: ASCII, in runs, and the characters of
+      // three bytes that make up most Japanese text, one by one as long as no key begins with
+      // them. Anything else is left to the lookup, along with the character it has read.
+      const std::size_t room = visitor.room() - pendingBytes(input);
+      const char *const roomEnd =
+          room < static_cast<std::size_t>(lineEnd - input) ? input + room : lineEnd;
+      const char *const limit = roomEnd < stop ? roomEnd : stop;
+      const char *run = input;
+      while (run < limit) {
+        if (static_cast<unsigned char>(*run) < 0x80) {
+          run = asciiRunEnd(reader, run, limit);
+          known = {0, 0};
+          continue;
+        }
+        const Character character = Encoding::threeByteCharAt(run, roomEnd);
+        if (character.width == 0)
+          break;
+        if (reader.beginsKeyWith(character.value) &&
+            reader.mayMatchAt(character.value, run + 3, lineEnd)) {
+          known = character;
+          break;
+        }
+        run += 3;
+        known = {0, 0};
+      }
+      if (run >= limit && run != input) {
+        input = run;
+        continue;
+      }
+      input = run;
+    } else if constexpr (Reader::kCopiesAsciiRuns) {
       // Each ASCII byte is a character of its own (in code page 932 too: a byte below 0x80 where a
       // character begins is never a lead byte). Where it begins no key, the lookup there would
       // fail, so a run of such bytes is passed on without lookups, as far as the room and the
       // decided text go. The first byte is tested before anything else: most characters of
       // Japanese text are not ASCII, and pay only for that.
       if (passesAsAscii(reader, *input)) {
-        const std::size_t room = visitor.room();
+        const std::size_t room = visitor.room() - pendingBytes(input);
         const char *const limit =
             room < static_cast<std::size_t>(stop - input) ? input + room : stop;
-        const char *run = input;
-        while (run < limit && passesAsAscii(reader, *run))
-          ++run;
+        const char *const run = asciiRunEnd(reader, input, limit);
         if (run != input) {
-          visitor.copy(input, static_cast<std::size_t>(run - input));
           input = run;
+          known = {0, 0};
           continue;
         }
       }
     }
     Lookup found{};
     if constexpr (Visitor::kConverts && kInlinesLookups<Reader>)
-      found = lookup<Encoding>(input, lineEnd, reader);
+      found = lookup<Encoding>(input, lineEnd, reader, known);
     else
-      found = lookupOutOfLine<Encoding>(input, lineEnd, reader);
-    if (found.outcome == Outcome::kMatch) {
-      const PhraseEntry &entry = reader.entry(found.value);
-      if (!visitor.replace(entry))
-        break;
-      input += entry.key.size();
-    } else if (found.outcome == Outcome::kNoMatch) {
+      found = lookupOutOfLine<Encoding>(input, lineEnd, reader, known);
+    if (found.outcome == Outcome::kNoMatch) {
       const std::size_t width = found.value;
-      if (!visitor.copyCharacter(input, width))
+      if (pendingBytes(input + width) > visitor.room())
         break;
       input += width;
-    } else {
+      known = knownAfter<Reader>(found, width);
+      continue;
+    }
+    known = {0, 0};
+    if (found.outcome == Outcome::kPartialAtEnd) {
       // The line ends inside a partial key: the rest is copied and not looked up again.
       const std::size_t rest = Encoding::restLength(input, lineEnd);
-      if (!visitor.copy(input, rest))
+      if (pendingBytes(input + rest) > visitor.room())
         break;
       input += rest;
+      continue;
     }
+    if (input != pending && !visitor.copy(pending, pendingBytes(input)))
+      return pending;
+    const PhraseEntry &entry = reader.entry(found.value);
+    pending = input;
+    if (!visitor.replace(entry))
+      return input;
+    input += entry.key.size();
+    pending = input;
+    known = knownAfter<Reader>(found, entry.key.size());
   }
+  if (input != pending && !visitor.copy(pending, pendingBytes(input)))
+    return pending;
   return input;
 }
 
@@ -547,16 +766,19 @@ NAMARI_COLD void copyBytes(const char *from, std::size_t count, char *to) noexce
     std::copy_n(from, count, to);
     return;
   }
-  for (; count >= 8; count -= 8, from += 8, to += 8)
-    std::memcpy(to, from, 8);
-  if (count >= 4) {
+  // The last word of each size is copied where it ends, over bytes already copied.
+  if (count >= 8) {
+    for (; count > 8; count -= 8, from += 8, to += 8)
+      std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
     std::memcpy(to, from, 4);
-    count -= 4;
-    from += 4;
-    to += 4;
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else if (count > 0) {
+    to[0] = from[0];
+    to[count / 2] = from[count / 2];
+    to[count - 1] = from[count - 1];
   }
-  for (std::size_t i = 0; i < count; ++i)
-    to[i] = from[i];
 }
 
 // Writes the conversion into out[0, room).
@@ -581,34 +803,6 @@ public:
     next_ += count;
     return true;
   }
-  // Most characters take this path, where a call to memmove for a few bytes would cost more than
-  // the copy.
-  NAMARI_HOT bool copyCharacter(const char *from, std::size_t width) noexcept {
-    if (width > room())
-      return false;
-    char *const to = next_;
-    // A copy of known size per width, a load and a store or two.
-    switch (width) {
-    case 1:
-      to[0] = from[0];
-      break;
-    case 2:
-      std::memcpy(to, from, 2);
-      break;
-    case 3:
-      std::memcpy(to, from, 2);
-      to[2] = from[2];
-      break;
-    case 4:
-      std::memcpy(to, from, 4);
-      break;
-    default:
-      std::copy_n(from, width, to);
-      break;
-    }
-    next_ += width;
-    return true;
-  }
   NAMARI_HOT bool replace(const PhraseEntry &entry) noexcept {
     return copy(entry.replacement.data(), entry.replacement.size());
   }
@@ -628,7 +822,6 @@ struct PhraseFinder {
     return std::numeric_limits<std::size_t>::max();
   }
   static bool copy(const char * /*from*/, std::size_t /*count*/) noexcept { return true; }
-  static bool copyCharacter(const char * /*from*/, std::size_t /*width*/) noexcept { return true; }
   bool replace(const PhraseEntry &entry) noexcept {
     found = &entry;
     return false;
@@ -654,7 +847,6 @@ public:
     length_ += count;
     return true;
   }
-  bool copyCharacter(const char *from, std::size_t width) noexcept { return copy(from, width); }
   bool replace(const PhraseEntry &entry) noexcept {
     return copy(entry.replacement.data(), entry.replacement.size());
   }
@@ -723,7 +915,6 @@ struct Utf16PhraseFinder {
     return std::numeric_limits<std::size_t>::max();
   }
   static bool copy(const char * /*from*/, std::size_t /*count*/) noexcept { return true; }
-  static bool copyCharacter(const char * /*from*/, std::size_t /*width*/) noexcept { return true; }
   bool replace(const PhraseEntry &replaced) noexcept {
     entry = replaced;
     found = true;

@@ -44,11 +44,19 @@ bool isWhole(TextEncoding encoding, std::string_view text) noexcept {
   return at == end;
 }
 
-/// The value of the first character of \p key, a well-formed key in \p encoding.
-unsigned firstCharacter(TextEncoding encoding, std::string_view key) noexcept {
-  return encoding == TextEncoding::kUtf8 ? Utf8::keyCharAt(key, 0).value
-                                         : ShiftJis::keyCharAt(key, 0).value;
+/// The character of \p key, a well-formed key in \p encoding followed by a 0x00, at byte offset
+/// \p offset, which is at most its length; value 0 at its end.
+NAMARI_HOT Character keyCharacter(TextEncoding encoding, std::string_view key,
+                                  std::size_t offset) noexcept {
+  if (encoding != TextEncoding::kUtf8)
+    return ShiftJis::keyCharAt(key, offset);
+  const auto lead = static_cast<unsigned char>(key.data()[offset]);
+  const unsigned width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  return {Utf8::keyChar(key.data() + offset), width};
 }
+
+/// A row of groups where no key begins.
+constexpr std::uint32_t kEmptyRow[PairIndex::kRowWidth] = {};
 
 } // namespace
 
@@ -76,14 +84,13 @@ const char *replacementError(TextEncoding encoding, std::string_view replacement
   return nullptr;
 }
 
-KeyRange PairIndex::farRange(unsigned value) const noexcept {
-  const FarKeyRange *const found =
-      std::lower_bound(far, far + farCount, value, [](const FarKeyRange &range, unsigned wanted) {
-        return range.value < wanted;
-      });
+std::uint32_t PairIndex::farGroup(unsigned value) const noexcept {
+  const FarGroup *const found =
+      std::lower_bound(far, far + farCount, value,
+                       [](const FarGroup &group, unsigned wanted) { return group.value < wanted; });
   if (found == far + farCount || found->value != value)
-    return {0, 0};
-  return found->range;
+    return 0;
+  return found->group;
 }
 
 bool Dictionary::add(std::string_view phrase, std::string_view replacement) noexcept {
@@ -182,7 +189,7 @@ bool Dictionary::buildUtf16() const noexcept {
     return false;
   }
   char *at = utf16Text_.data();
-  static constexpr char kZeroUnit[2] = {};
+  constexpr char kZeroUnit[2] = {};
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view key(at, toUtf16(entries_[i].key, at));
     at += key.size();
@@ -194,13 +201,14 @@ bool Dictionary::buildUtf16() const noexcept {
     at += sizeof kZeroUnit;
     utf16Entries_.push({key, replacement});
     std::uint64_t head = 0;
-    std::memcpy(&head, key.data(), std::min(key.size(), PairIndex::kHeadSize));
+    std::memcpy(&head, key.data(), std::min(key.size(), Utf16Pairs::kHeadSize));
     utf16Heads_.push(head);
     utf16KeyLengths_.push(
         static_cast<std::uint8_t>(std::min<std::size_t>(key.size(), PairIndex::kLongKey)));
   }
-  // The terminator entry: empty strings, whose unit 0 can be read.
-  utf16Entries_.push({std::string_view(kZeroUnit), std::string_view(kZeroUnit)});
+  // The terminator entry: empty strings that stand on a unit 0.
+  const std::string_view none(std::begin(kZeroUnit), std::begin(kZeroUnit));
+  utf16Entries_.push({none, none});
   utf16Text_.resize(static_cast<std::size_t>(at - utf16Text_.data()));
   utf16_.entries = utf16Entries_.data();
   utf16_.heads = utf16Heads_.data();
@@ -271,38 +279,6 @@ void sortIncoming(TextEncoding encoding, Incoming *begin, Incoming *end,
 
 } // namespace
 
-bool Dictionary::buildShortcuts(std::size_t count) const noexcept {
-  if (!keyLengths_.reserve(count))
-    return false;
-  for (std::size_t i = 0; i < count; ++i)
-    keyLengths_.push(static_cast<std::uint8_t>(
-        std::min<std::size_t>(entries_[i].key.size(), PairIndex::kLongKey)));
-  // The first two characters of every key of two or more, hashed into about 16 bits a key: a
-  // lookup for a pair that no key begins with, the common case in a text whose every character
-  // begins some key, then ends after one bit read.
-  std::size_t bits = 64;
-  while (bits < 16 * count && bits < (std::size_t{1} << 24))
-    bits *= 2;
-  if (!pairBits_.reserve(bits / 64))
-    return false;
-  pairBits_.resize(bits / 64);
-  std::fill(pairBits_.begin(), pairBits_.end(), std::uint64_t{0});
-  pairBitsMask_ = static_cast<std::uint32_t>(bits - 1);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view key = entries_[i].key;
-    const Character first =
-        encoding_ == TextEncoding::kUtf8 ? Utf8::keyCharAt(key, 0) : ShiftJis::keyCharAt(key, 0);
-    if (first.width >= key.size())
-      continue;
-    const unsigned second = encoding_ == TextEncoding::kUtf8
-                                ? Utf8::keyCharAt(key, first.width).value
-                                : ShiftJis::keyCharAt(key, first.width).value;
-    const std::uint32_t bit = PairIndex::pairBitOf(pairBitsMask_, first.value, second);
-    pairBits_[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
-  }
-  return true;
-}
-
 bool Dictionary::build() const noexcept {
   releaseIndex();
   // The pairs in UTF-16 are made from the index, and anew after it.
@@ -340,76 +316,130 @@ bool Dictionary::build() const noexcept {
   incoming.release();
   const std::size_t count = entries_.size();
   entries_.push({"", ""}); // the terminator entry
-  if (!heads_.reserve(count)) {
+  if (!keyLengths_.reserve(count)) {
     releaseIndex();
     return false;
   }
-  if (kIndexKeepsShortcuts && !buildShortcuts(count)) {
-    releaseIndex();
-    return false;
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    std::uint64_t head = 0;
-    const std::string_view key = entries_[i].key;
-    std::memcpy(&head, key.data(), std::min(key.size(), PairIndex::kHeadSize));
-    heads_.push(head);
-  }
+  for (std::size_t i = 0; i < count; ++i)
+    keyLengths_.push(static_cast<std::uint8_t>(
+        std::min<std::size_t>(entries_[i].key.size(), PairIndex::kLongKey)));
 
-  // The runs of keys that share a first character, found by rows of PairIndex::kRowWidth
-  // characters; each row that some key begins in has its own, and all others share row 0, whose
-  // runs are empty.
-  constexpr std::size_t kRowCount = PairIndex::kRowReach / PairIndex::kRowWidth;
-  static constexpr KeyRange kEmptyRow[PairIndex::kRowWidth] = {};
-  bool ok = rowOf_.reserve(kRowCount) && rows_.append(kEmptyRow, PairIndex::kRowWidth);
-  if (ok) {
-    rowOf_.resize(kRowCount);
-    std::fill(rowOf_.begin(), rowOf_.end(), 0u);
+  // The first two characters of every key of two or more, hashed into about 16 bits a key: a
+  // lookup for a pair that no key begins with, the common case in a text whose every character
+  // begins some key, then ends after one bit read. buildGroups sets them.
+  std::size_t bits = 64;
+  while (bits < 16 * count && bits < (std::size_t{1} << 24))
+    bits *= 2;
+  if (!pairBits_.reserve(bits / 64)) {
+    releaseIndex();
+    return false;
   }
-  std::uint64_t ascii[2] = {0, 0};
-  for (std::size_t start = 0; ok && start < count;) {
-    const unsigned first = firstCharacter(encoding_, entries_[start].key);
-    std::size_t end = start + 1;
-    while (end < count && firstCharacter(encoding_, entries_[end].key) == first)
-      ++end;
-    const KeyRange range{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)};
-    if (first < PairIndex::kRowReach) {
-      std::uint32_t &row = rowOf_[first / PairIndex::kRowWidth];
-      if (row == 0) {
-        row = static_cast<std::uint32_t>(rows_.size() / PairIndex::kRowWidth);
-        // Appended, so that the rows grow by doubling, not a row at a time.
-        ok = rows_.append(kEmptyRow, PairIndex::kRowWidth);
-        if (!ok)
-          break;
-      }
-      rows_[row * PairIndex::kRowWidth + first % PairIndex::kRowWidth] = range;
-    } else {
-      ok = far_.push({first, range});
-    }
-    if (first < 0x80)
-      ascii[first >> 6] |= std::uint64_t{1} << (first & 63u);
-    start = end;
-  }
-  if (!ok) {
+  pairBits_.resize(bits / 64);
+  std::fill(pairBits_.begin(), pairBits_.end(), std::uint64_t{0});
+  index_.pairBitsMask = static_cast<std::uint32_t>(bits - 1);
+  if (!buildGroups()) {
     releaseIndex();
     return false;
   }
 
   index_.entries = entries_.data();
-  index_.count = count;
-  index_.heads = heads_.data();
-  index_.keyLengths = keyLengths_.data();
   index_.pairBits = pairBits_.data();
-  index_.pairBitsMask = pairBitsMask_;
+  index_.count = count;
+  index_.steps = steps_.data();
+  index_.keyLengths = keyLengths_.data();
   index_.rowOf = rowOf_.data();
   index_.rows = rows_.data();
   index_.far = far_.data();
   index_.farCount = far_.size();
-  index_.asciiBeginsKey[0] = ascii[0];
-  index_.asciiBeginsKey[1] = ascii[1];
   const std::span<const PhraseEntry> sorted(entries_.data(), entries_.size());
   index_.maxKeyLength = maxKeyLength(sorted);
   index_.growth = maxGrowth(sorted);
   return true;
+}
+
+std::size_t Dictionary::walkGroups(bool make) const noexcept {
+  const std::size_t count = entries_.size() - 1;
+  std::size_t steps = 0;
+  // Counts a step, and writes it when making them, into steps_ sized for all of them.
+  const auto put = [&](KeyStep step) {
+    if (make)
+      steps_[steps] = step;
+    ++steps;
+  };
+  put({0, 0}); // steps[0], which belongs to no group
+  std::uint32_t group = 0;
+  Character first{0, 0};
+  unsigned second = 0;
+  std::uint32_t seconds = 0;
+  for (std::size_t i = 0; i <= count; ++i) {
+    Character next{PairIndex::kNoCharacter, 0};
+    unsigned nextSecond = 0;
+    if (i < count) {
+      next = keyCharacter(encoding_, entries_[i].key, 0);
+      nextSecond = keyCharacter(encoding_, entries_[i].key, next.width).value;
+    }
+    if (i == 0 || next.value != first.value) {
+      if (i > 0) {
+        // The end of the group of first, and the group in the rows.
+        put({PairIndex::kNoCharacter, static_cast<std::uint32_t>(i)});
+        if (make) {
+          steps_[group].value |= seconds << 1;
+          if (!placeGroup(first.value, group))
+            return 0;
+        }
+      }
+      if (i == count)
+        break;
+      first = next;
+      group = static_cast<std::uint32_t>(steps);
+      second = 0;
+      seconds = 0;
+      // Its head: a key of the first character alone comes first, the one whose second is 0.
+      put({nextSecond == 0 ? 1u : 0u, static_cast<std::uint32_t>(i)});
+    }
+    if (nextSecond != 0 && nextSecond != second) {
+      second = nextSecond;
+      ++seconds;
+      put({second, static_cast<std::uint32_t>(i)});
+      if (make) {
+        const std::uint32_t bit = index_.pairBit(first.value, second);
+        pairBits_[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
+      }
+    }
+  }
+  return steps;
+}
+
+bool Dictionary::placeGroup(unsigned first, std::uint32_t group) const noexcept {
+  if (first >= PairIndex::kRowReach)
+    return far_.push({first, group});
+  std::uint32_t &row = rowOf_[first / PairIndex::kRowWidth];
+  if (row == 0) {
+    row = static_cast<std::uint32_t>(rows_.size() / PairIndex::kRowWidth);
+    // Appended, so that the rows grow by doubling, not a row at a time.
+    if (!rows_.append(kEmptyRow, PairIndex::kRowWidth))
+      return false;
+  }
+  rows_[row * PairIndex::kRowWidth + first % PairIndex::kRowWidth] = group;
+  if (first < 0x80)
+    index_.asciiBeginsKey[first >> 6] |= std::uint64_t{1} << (first & 63u);
+  return true;
+}
+
+bool Dictionary::buildGroups() const noexcept {
+  // The steps, counted first so that they take no more room than they need.
+  const std::size_t stepCount = walkGroups(false);
+  if (stepCount > UINT32_MAX || !steps_.reserve(stepCount))
+    return false;
+  steps_.resize(stepCount);
+  // Rows of PairIndex::kRowWidth characters; each row that some key begins in has its own, and all
+  // others share row 0, which holds no group.
+  constexpr std::size_t kRowCount = PairIndex::kRowReach / PairIndex::kRowWidth;
+  if (!rowOf_.reserve(kRowCount) || !rows_.append(kEmptyRow, PairIndex::kRowWidth))
+    return false;
+  rowOf_.resize(kRowCount);
+  std::fill(rowOf_.begin(), rowOf_.end(), 0u);
+  return walkGroups(true) == stepCount;
 }
 
 std::size_t Dictionary::lookahead() const noexcept {
@@ -424,11 +454,11 @@ std::span<const PhraseEntry> Dictionary::pairs() const noexcept {
 
 void Dictionary::releaseIndex() const noexcept {
   entries_.release();
-  heads_.release();
   keyLengths_.release();
   rowOf_.release();
   rows_.release();
   far_.release();
+  steps_.release();
   pairBits_.release();
   index_ = PairIndex{};
 }

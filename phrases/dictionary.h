@@ -39,85 +39,82 @@ const char *phraseError(TextEncoding encoding, std::string_view phrase) noexcept
 /// and may be empty.
 const char *replacementError(TextEncoding encoding, std::string_view replacement) noexcept;
 
-/// The run of entries whose keys begin with one character: [start, end).
-struct KeyRange {
+/// A step of the index from a first character to the keys that go on with a given second one. The
+/// steps of one first character stand together as a group, found through the rows:
+///   the head       value: the number of second characters << 1, | 1 when the character alone is
+///                  a key; start: the run of keys that begin with the character
+///   one a second   value: the second character, ascending; start: the keys that go on with it
+///   the end        value: kNoCharacter; start: the end of the run
+/// so that the keys that go on with the second character of step i are [step i's start, step
+/// i + 1's start).
+struct KeyStep {
+  std::uint32_t value;
   std::uint32_t start;
-  std::uint32_t end;
 };
 
-/// The same for a character at or past U+10000, where the table of rows does not reach.
-struct FarKeyRange {
+/// The group of a first character at or past U+10000, where the table of rows does not reach.
+struct FarGroup {
   unsigned value;
-  KeyRange range;
+  std::uint32_t group;
 };
-
-/// Whether an index keeps its pair bits and key lengths, which speed up large dictionaries: not in
-/// a build for size (the WebAssembly module), where their code would cost more than they gain.
-#ifdef NAMARI_SIZE_FIRST
-inline constexpr bool kIndexKeepsShortcuts = false;
-#else
-inline constexpr bool kIndexKeepsShortcuts = true;
-#endif
 
 /// A dictionary as the matcher reads it.
 struct PairIndex {
-  /// Characters below this value find their run through the rows, in two reads.
+  /// Characters below this value find their group through the rows, in two reads.
   static constexpr unsigned kRowReach = 0x10000;
   static constexpr unsigned kRowWidth = 256;
+  static constexpr std::uint32_t kNoCharacter = UINT32_MAX;
 
   const PhraseEntry *entries = nullptr; ///< in key order, no two keys equal; 0x00-terminated
   std::size_t count = 0;
-  /// The first 8 bytes of each entry's key, 0x00 past its end, side by side: narrowing a large
-  /// run of keys reads these instead of each key where it lies.
-  const std::uint64_t *heads = nullptr;
-  static constexpr std::size_t kHeadSize = sizeof(std::uint64_t);
   /// The length of each entry's key, or kLongKey for one of kLongKey bytes or more: read at
   /// every lookup, they are kept apart from the entries, where they would cost a cache line each.
   const std::uint8_t *keyLengths = nullptr;
   static constexpr std::uint8_t kLongKey = 255;
-  const std::uint32_t *rowOf = nullptr; ///< kRowReach / kRowWidth rows; 0, a row of empty runs
-  const KeyRange *rows = nullptr;       ///< kRowWidth runs a row
-  const FarKeyRange *far = nullptr;     ///< by value
+  const std::uint32_t *rowOf = nullptr; ///< kRowReach / kRowWidth rows; 0, a row without groups
+  const std::uint32_t *rows = nullptr;  ///< kRowWidth groups a row: where it starts in steps, or 0
+  const FarGroup *far = nullptr;        ///< by value
   std::size_t farCount = 0;
+  const KeyStep *steps = nullptr;           ///< the groups; steps[0] belongs to none
   std::uint64_t asciiBeginsKey[2] = {0, 0}; ///< bit b: some key begins with the ASCII byte b
   /// A bit for each hash of the first two characters of every key of two or more: a clear bit
   /// says that no key begins with those two, so that a lookup stops after the first character
-  /// without narrowing its run. pairBitsMask + 1 bits, a power of two.
+  /// without looking for the second in its group. pairBitsMask + 1 bits, a power of two.
   const std::uint64_t *pairBits = nullptr;
   std::uint32_t pairBitsMask = 0;
   std::size_t maxKeyLength = 0;
   Growth growth{1, 1};
 
-  /// The run of entries whose keys begin with the character \p value.
-  [[nodiscard]] KeyRange firstRange(unsigned value) const noexcept {
+  /// Where the group of the first character \p value starts in steps, or 0 when no key begins
+  /// with it.
+  [[nodiscard]] std::uint32_t group(unsigned value) const noexcept {
     if (value < kRowReach)
       return rows[rowOf[value / kRowWidth] * kRowWidth + value % kRowWidth];
-    return farRange(value);
+    return farGroup(value);
   }
-  [[nodiscard]] KeyRange farRange(unsigned value) const noexcept;
+  [[nodiscard]] std::uint32_t farGroup(unsigned value) const noexcept;
   [[nodiscard]] bool beginsKey(unsigned char ascii) const noexcept {
     return (asciiBeginsKey[ascii >> 6] >> (ascii & 63u) & 1u) != 0;
   }
   /// The bit of pairBits for a key that begins with the characters \p first and \p second.
-  [[nodiscard]] static std::uint32_t pairBitOf(std::uint32_t mask, unsigned first,
-                                               unsigned second) noexcept {
+  [[nodiscard]] std::uint32_t pairBit(unsigned first, unsigned second) const noexcept {
     const std::uint32_t mixed = (first * 0x9E3779B1u) ^ (second * 0x85EBCA77u);
-    return (mixed ^ (mixed >> 15)) & mask;
+    return (mixed ^ (mixed >> 15)) & pairBitsMask;
   }
   /// False when no key begins with the characters \p first and \p second.
   [[nodiscard]] bool mayBeginWith(unsigned first, unsigned second) const noexcept {
-    const std::uint32_t bit = pairBitOf(pairBitsMask, first, second);
+    const std::uint32_t bit = pairBit(first, second);
     return (pairBits[bit >> 6] >> (bit & 63u) & 1u) != 0;
   }
 };
 
 /// A UTF-8 dictionary's pairs in UTF-16, for converting UTF-16 text: the entries of its index, in
 /// the same order, with their strings in UTF-16 seen as bytes (two a unit, each key followed by a
-/// unit 0). The index's first-character runs and pair bits serve them unchanged, since both go by
-/// code point.
+/// unit 0). The index's groups and pair bits serve them unchanged, since both go by code point.
 struct Utf16Pairs {
   const PhraseEntry *entries = nullptr;
-  const std::uint64_t *heads = nullptr;     ///< each key's first 8 bytes, 0x00 past its end
+  const std::uint64_t *heads = nullptr; ///< each key's first 8 bytes, 0x00 past its end
+  static constexpr std::size_t kHeadSize = sizeof(std::uint64_t);
   const std::uint8_t *keyLengths = nullptr; ///< in bytes, or PairIndex::kLongKey
   Growth growth{1, 1};
 };
@@ -183,7 +180,11 @@ private:
   /// the others wait for it.
   template <typename Make> static bool prepareOnce(std::atomic<int> &state, Make &&make) noexcept;
   bool build() const noexcept;
-  bool buildShortcuts(std::size_t count) const noexcept;
+  bool buildGroups() const noexcept;
+  /// Walks the groups of the entries, making the steps, the rows and the pair bits when \p make,
+  /// and returns the number of steps; 0 when memory ran out.
+  std::size_t walkGroups(bool make) const noexcept;
+  bool placeGroup(unsigned first, std::uint32_t group) const noexcept;
   bool buildUtf16() const noexcept;
   void releaseIndex() const noexcept;
   void releaseUtf16() const noexcept;
@@ -202,13 +203,12 @@ private:
   mutable std::atomic<int> state_{kStale};
   mutable PairIndex index_;
   mutable Buffer<PhraseEntry> entries_;
-  mutable Buffer<std::uint64_t> heads_;
   mutable Buffer<std::uint8_t> keyLengths_;
   mutable Buffer<std::uint32_t> rowOf_;
-  mutable Buffer<KeyRange> rows_;
-  mutable Buffer<FarKeyRange> far_;
+  mutable Buffer<std::uint32_t> rows_;
+  mutable Buffer<FarGroup> far_;
+  mutable Buffer<KeyStep> steps_;
   mutable Buffer<std::uint64_t> pairBits_;
-  mutable std::uint32_t pairBitsMask_ = 0;
 
   // The pairs in UTF-16, made by prepareUtf16() once the index is ready.
   mutable std::atomic<int> utf16State_{kStale};

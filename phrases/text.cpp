@@ -39,6 +39,26 @@ TextConversion convertText(const Dictionary &dictionary, const char *text, std::
   const char *const end = text + size;
   std::size_t written = 0;
   const auto readUpTo = [text](const char *at) { return static_cast<std::size_t>(at - text); };
+  if (dictionary.encoding() == TextEncoding::kUtf8) {
+    // In UTF-8 a line end is a character that begins no key and stands in none, and no character
+    // spans it, so the whole lines are converted in one piece, as they would be one by one.
+    const char *whole = end;
+    while (whole != text && whole[-1] != '\n')
+      --whole;
+    if (whole != text) {
+      const PieceConversion piece =
+          convertPiece(dictionary, text, readUpTo(whole), true, out, room);
+      if (piece.full) {
+        // Where the room ran out between a CR and its LF, the line end goes out whole later.
+        const bool splitsLineEnd =
+            piece.read > 0 && text[piece.read - 1] == '\r' && text[piece.read] == '\n';
+        return {piece.read - (splitsLineEnd ? 1 : 0), piece.written - (splitsLineEnd ? 1 : 0),
+                true};
+      }
+      written = piece.written;
+      line = whole;
+    }
+  }
   while (const char *lf = findLineFeed(line, static_cast<std::size_t>(end - line))) {
     // A line is converted in one piece up to its line end, so a CR before the LF is never taken
     // for text, wherever an earlier call stopped.

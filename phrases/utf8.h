@@ -117,11 +117,22 @@ struct Utf8 : TextOfLength {
     const unsigned lead = byteAt(text, 0);
     if (lead < 0x80 && lead != 0)
       return {lead, 1};
+    if (const Character common = threeByteCharAt(text, end); common.width != 0)
+      return common;
+    const std::uint64_t packed = utf8_detail::packedCharAt(text, end);
+    return {static_cast<unsigned>(packed), static_cast<unsigned>(packed >> 32)};
+  }
+
+  /// The character at \p text when it is one of three bytes led by E1-EC or EE-EF, whose every
+  /// value is well-formed once both continuation bytes are there before \p end; width 0 when not.
+  NAMARI_HOT static Character threeByteCharAt(const char *text, const char *end) noexcept {
+    using utf8_detail::byteAt;
+    using utf8_detail::payload;
+    const unsigned lead = byteAt(text, 0);
     if (lead - 0xE1u < 0x0Fu && lead != 0xED && end - text >= 3 &&
         ((byteAt(text, 1) ^ 0x80u) | (byteAt(text, 2) ^ 0x80u)) < 0x40)
       return {(lead & 0x0Fu) << 12 | payload(byteAt(text, 1)) << 6 | payload(byteAt(text, 2)), 3};
-    const std::uint64_t packed = utf8_detail::packedCharAt(text, end);
-    return {static_cast<unsigned>(packed), static_cast<unsigned>(packed >> 32)};
+    return {0, 0};
   }
 
   /// A key's character, read without checks: keys are well-formed, hold no NUL and are

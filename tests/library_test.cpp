@@ -387,6 +387,10 @@ TEST_F(StreamTest, E2bigNeverCutsAReplacement) {
   EXPECT_EQ(feed("です\r\n", "じゃ"sv.size()), std::make_pair(NAMARI_ERROR, "です"sv.size()));
   EXPECT_EQ(feed("\r\n", 2), std::make_pair(std::size_t{0}, std::size_t{2}));
   EXPECT_EQ(output_, "じゃ\r\n");
+  // With room for the CR too but not the LF, the line end is still left whole, never split.
+  EXPECT_EQ(feed("です\r\nです", "じゃ\r"sv.size()), std::make_pair(NAMARI_ERROR, "です"sv.size()));
+  EXPECT_EQ(feed("\r\n", 2), std::make_pair(std::size_t{0}, std::size_t{2}));
+  EXPECT_EQ(output_, "じゃ\r\nじゃ\r\n");
 }
 
 TEST_F(StreamTest, EndingTheTextWritesWhatWaitsAsTheEndOfItsLine) {
