@@ -31,6 +31,13 @@ _ROOMS: dict = {}
 # 1 for each byte that begins a code point in UTF-8 (or in the bytes of a surrogate), 0 for the
 # continuation bytes: counted, they turn offsets in bytes into indices in code points.
 _LEADS = bytes(0 if 0x80 <= byte < 0xC0 else 1 for byte in range(256))
+# A long str is converted a piece at a time, each piece but the last ending at a line end, which
+# no phrase spans: the conversions of the pieces, joined, are the text's. A piece of this many
+# characters or a little more takes memory that the next one reuses, where the whole text at once
+# would take fresh pages for its UTF-16, for the conversion and for its decoding, the first and
+# the last faulted in while the GIL is held: on a virtual machine they cost several times the
+# conversion itself.
+_PIECE = 1 << 15
 # The library's UTF-16 is in the machine's byte order. Python encodes and decodes it with little
 # more than a copy, where UTF-8 costs it several times the library's conversion.
 _UTF16 = "utf-16-le" if sys.byteorder == "little" else "utf-16-be"
@@ -111,6 +118,19 @@ def _convert(dictionary: int, data: bytes, unit: int = 1) -> memoryview:
 
 
 def _convert_text(dictionary: int, text: str) -> str:
+    size = len(text)
+    if size <= 2 * _PIECE:
+        return _convert_piece(dictionary, text)
+    pieces = []
+    start = 0
+    while start < size:
+        end = text.find("\n", start + _PIECE) + 1 or size
+        pieces.append(_convert_piece(dictionary, text[start:end]))
+        start = end
+    return "".join(pieces)
+
+
+def _convert_piece(dictionary: int, text: str) -> str:
     data = _utf16(text)
     if data is None:
         return _from_utf8(_convert(dictionary, _utf8(text)))
