@@ -447,13 +447,12 @@ namari_findings *namari_check(namari_encoding encoding, const char *text, size_t
     errno = ENOMEM;
     return nullptr;
   }
-  auto *const findings = new (memory) namari_findings{};
-  if (!findings->findings.check(checked, view(text, size))) {
-    std::free(memory);
-    errno = ENOMEM;
-    return nullptr;
-  }
-  return findings;
+  namari_findings *const findings = new (memory) namari_findings();
+  if (findings->findings.check(checked, view(text, size)))
+    return findings;
+  std::free(memory);
+  errno = ENOMEM;
+  return nullptr;
 }
 
 size_t namari_findings_count(const namari_findings *findings) {

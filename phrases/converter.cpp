@@ -255,7 +255,7 @@ private:
 template <typename Encoding> struct IndexReader {
   static constexpr bool kExactFirstRange = true;
   static constexpr bool kCopiesAsciiRuns = true;
-  static constexpr bool kFiltersPairs = true;
+  static constexpr bool kFiltersPairs = kIndexKeepsShortcuts;
 
   [[nodiscard]] bool mayBeginWith(unsigned first, unsigned second) const noexcept {
     return index->mayBeginWith(first, second);
@@ -267,6 +267,8 @@ template <typename Encoding> struct IndexReader {
     return index->entries[position];
   }
   [[nodiscard]] NAMARI_HOT std::size_t keyLength(std::size_t position) const noexcept {
+    if constexpr (!kIndexKeepsShortcuts)
+      return index->entries[position].key.size();
     const std::uint8_t length = index->keyLengths[position];
     return length != PairIndex::kLongKey ? length : index->entries[position].key.size();
   }
@@ -297,7 +299,7 @@ struct Utf16IndexReader {
   static constexpr bool kExactFirstRange = true;
   // An ASCII character is a unit of two bytes, not the byte that an ASCII run is made of.
   static constexpr bool kCopiesAsciiRuns = false;
-  static constexpr bool kFiltersPairs = true;
+  static constexpr bool kFiltersPairs = kIndexKeepsShortcuts;
   static constexpr bool beginsKey(unsigned char /*ascii*/) noexcept { return false; }
 
   const PairIndex *index;
@@ -341,13 +343,12 @@ struct Utf16IndexReader {
 // look for phrases or measure call one copy out of line.
 //
 // A build for size (NAMARI_SIZE_FIRST, the WebAssembly module) inlines it only into the walks that
-// carry most of its text: UTF-16 with the built-in pairs, and UTF-8 with a dictionary made at run
-// time. The other converting walks call the copy out of line too.
+// carry most of its text, JavaScript's strings: UTF-16 with the built-in pairs and with a
+// dictionary made at run time. The other converting walks call the copy out of line too.
 template <typename Reader>
 constexpr bool kInlinesLookups =
 #ifdef NAMARI_SIZE_FIRST
-    std::is_same_v<Reader, Utf16BuiltInReader> || std::is_same_v<Reader, IndexReader<Utf8>> ||
-    std::is_same_v<Reader, Utf16IndexReader>;
+    std::is_same_v<Reader, Utf16BuiltInReader> || std::is_same_v<Reader, Utf16IndexReader>;
 #else
     true;
 #endif

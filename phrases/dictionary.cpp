@@ -270,6 +270,38 @@ void sortIncoming(TextEncoding encoding, Incoming *begin, Incoming *end,
 
 } // namespace
 
+bool Dictionary::buildShortcuts(std::size_t count) const noexcept {
+  if (!keyLengths_.reserve(count))
+    return false;
+  for (std::size_t i = 0; i < count; ++i)
+    keyLengths_.push(static_cast<std::uint8_t>(
+        std::min<std::size_t>(entries_[i].key.size(), PairIndex::kLongKey)));
+  // The first two characters of every key of two or more, hashed into about 16 bits a key: a
+  // lookup for a pair that no key begins with, the common case in a text whose every character
+  // begins some key, then ends after one bit read.
+  std::size_t bits = 64;
+  while (bits < 16 * count && bits < (std::size_t{1} << 24))
+    bits *= 2;
+  if (!pairBits_.reserve(bits / 64))
+    return false;
+  pairBits_.resize(bits / 64);
+  std::fill(pairBits_.begin(), pairBits_.end(), std::uint64_t{0});
+  pairBitsMask_ = static_cast<std::uint32_t>(bits - 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view key = entries_[i].key;
+    const Character first =
+        encoding_ == TextEncoding::kUtf8 ? Utf8::keyCharAt(key, 0) : ShiftJis::keyCharAt(key, 0);
+    if (first.width >= key.size())
+      continue;
+    const unsigned second = encoding_ == TextEncoding::kUtf8
+                                ? Utf8::keyCharAt(key, first.width).value
+                                : ShiftJis::keyCharAt(key, first.width).value;
+    const std::uint32_t bit = PairIndex::pairBitOf(pairBitsMask_, first.value, second);
+    pairBits_[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
+  }
+  return true;
+}
+
 bool Dictionary::build() const noexcept {
   releaseIndex();
   // The pairs in UTF-16 are made from the index, and anew after it.
@@ -311,13 +343,10 @@ bool Dictionary::build() const noexcept {
     releaseIndex();
     return false;
   }
-  if (!keyLengths_.reserve(count)) {
+  if (kIndexKeepsShortcuts && !buildShortcuts(count)) {
     releaseIndex();
     return false;
   }
-  for (std::size_t i = 0; i < count; ++i)
-    keyLengths_.push(static_cast<std::uint8_t>(
-        std::min<std::size_t>(entries_[i].key.size(), PairIndex::kLongKey)));
   for (std::size_t i = 0; i < count; ++i) {
     std::uint64_t head = 0;
     const std::string_view key = entries_[i].key;
@@ -364,37 +393,12 @@ bool Dictionary::build() const noexcept {
     return false;
   }
 
-  // The first two characters of every key of two or more, hashed into about 16 bits a key: a
-  // lookup for a pair that no key begins with, the common case in a text whose every character
-  // begins some key, then ends after one bit read.
-  std::size_t bits = 64;
-  while (bits < 16 * count && bits < (std::size_t{1} << 24))
-    bits *= 2;
-  if (!pairBits_.reserve(bits / 64)) {
-    releaseIndex();
-    return false;
-  }
-  pairBits_.resize(bits / 64);
-  std::fill(pairBits_.begin(), pairBits_.end(), std::uint64_t{0});
-  index_.pairBitsMask = static_cast<std::uint32_t>(bits - 1);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view key = entries_[i].key;
-    const Character first =
-        encoding_ == TextEncoding::kUtf8 ? Utf8::keyCharAt(key, 0) : ShiftJis::keyCharAt(key, 0);
-    if (first.width >= key.size())
-      continue;
-    const unsigned second = encoding_ == TextEncoding::kUtf8
-                                ? Utf8::keyCharAt(key, first.width).value
-                                : ShiftJis::keyCharAt(key, first.width).value;
-    const std::uint32_t bit = index_.pairBit(first.value, second);
-    pairBits_[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
-  }
-
   index_.entries = entries_.data();
-  index_.pairBits = pairBits_.data();
   index_.count = count;
   index_.heads = heads_.data();
   index_.keyLengths = keyLengths_.data();
+  index_.pairBits = pairBits_.data();
+  index_.pairBitsMask = pairBitsMask_;
   index_.rowOf = rowOf_.data();
   index_.rows = rows_.data();
   index_.far = far_.data();

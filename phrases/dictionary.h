@@ -51,6 +51,14 @@ struct FarKeyRange {
   KeyRange range;
 };
 
+/// Whether an index keeps its pair bits and key lengths, which speed up large dictionaries: not in
+/// a build for size (the WebAssembly module), where their code would cost more than they gain.
+#ifdef NAMARI_SIZE_FIRST
+inline constexpr bool kIndexKeepsShortcuts = false;
+#else
+inline constexpr bool kIndexKeepsShortcuts = true;
+#endif
+
 /// A dictionary as the matcher reads it.
 struct PairIndex {
   /// Characters below this value find their run through the rows, in two reads.
@@ -91,13 +99,14 @@ struct PairIndex {
     return (asciiBeginsKey[ascii >> 6] >> (ascii & 63u) & 1u) != 0;
   }
   /// The bit of pairBits for a key that begins with the characters \p first and \p second.
-  [[nodiscard]] std::uint32_t pairBit(unsigned first, unsigned second) const noexcept {
+  [[nodiscard]] static std::uint32_t pairBitOf(std::uint32_t mask, unsigned first,
+                                               unsigned second) noexcept {
     const std::uint32_t mixed = (first * 0x9E3779B1u) ^ (second * 0x85EBCA77u);
-    return (mixed ^ (mixed >> 15)) & pairBitsMask;
+    return (mixed ^ (mixed >> 15)) & mask;
   }
   /// False when no key begins with the characters \p first and \p second.
   [[nodiscard]] bool mayBeginWith(unsigned first, unsigned second) const noexcept {
-    const std::uint32_t bit = pairBit(first, second);
+    const std::uint32_t bit = pairBitOf(pairBitsMask, first, second);
     return (pairBits[bit >> 6] >> (bit & 63u) & 1u) != 0;
   }
 };
@@ -174,6 +183,7 @@ private:
   /// the others wait for it.
   template <typename Make> static bool prepareOnce(std::atomic<int> &state, Make &&make) noexcept;
   bool build() const noexcept;
+  bool buildShortcuts(std::size_t count) const noexcept;
   bool buildUtf16() const noexcept;
   void releaseIndex() const noexcept;
   void releaseUtf16() const noexcept;
@@ -198,6 +208,7 @@ private:
   mutable Buffer<KeyRange> rows_;
   mutable Buffer<FarKeyRange> far_;
   mutable Buffer<std::uint64_t> pairBits_;
+  mutable std::uint32_t pairBitsMask_ = 0;
 
   // The pairs in UTF-16, made by prepareUtf16() once the index is ready.
   mutable std::atomic<int> utf16State_{kStale};

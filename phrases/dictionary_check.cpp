@@ -3,10 +3,11 @@
 #include "dictionary_text.h"
 #include "sjis.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
+#include <utility>
 
 namespace namari {
 
@@ -56,16 +57,76 @@ int leadingSpace(TextEncoding encoding, std::string_view text) noexcept {
   return text.starts_with(ideographic) ? 2 : 0;
 }
 
-/// A pair's phrase and where it was given, for finding phrases given twice.
-struct GivenPhrase {
-  std::string_view phrase;
-  std::size_t line;
+/// The phrases given so far, each with the last line it was given on, and a table of them by
+/// hash (open addressing), so that a phrase given again is found as its line is read.
+class GivenPhrases {
+public:
+  /// Records that \p phrase is given on \p line; \p earlier gets the line it was last given on
+  /// before, or 0. False when memory ran out.
+  bool give(std::string_view phrase, std::size_t line, std::size_t &earlier) noexcept {
+    if (2 * (phrases_.size() + 1) > slots_.size() && !grow())
+      return false;
+    std::uint32_t &slot = find(slots_, phrase);
+    if (slot != 0) {
+      earlier = std::exchange(phrases_[slot - 1].line, line);
+      return true;
+    }
+    earlier = 0;
+    // Slots number the phrases from 1 in 32 bits, as the dictionary numbers its pairs.
+    if (phrases_.size() >= UINT32_MAX - 1 || !phrases_.push({phrase, line}))
+      return false;
+    slot = static_cast<std::uint32_t>(phrases_.size());
+    return true;
+  }
+
+  void release() noexcept {
+    slots_.release();
+    phrases_.release();
+  }
+
+private:
+  struct GivenPhrase {
+    std::string_view phrase;
+    std::size_t line;
+  };
+
+  /// The slot of \p phrase in \p slots, whose size is a power of two: its own, or the empty one
+  /// (0) where it goes.
+  std::uint32_t &find(Buffer<std::uint32_t> &slots, std::string_view phrase) const noexcept {
+    const std::uint32_t hash = std::accumulate( // FNV-1a
+        phrase.begin(), phrase.end(), 2166136261u, [](std::uint32_t sum, char byte) {
+          return (sum ^ static_cast<unsigned char>(byte)) * 16777619u;
+        });
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      std::uint32_t &slot = slots[at];
+      if (slot == 0 || phrases_[slot - 1].phrase == phrase)
+        return slot;
+    }
+  }
+
+  bool grow() noexcept {
+    Buffer<std::uint32_t> grown;
+    const std::size_t size = slots_.size() < 64 ? 64 : 2 * slots_.size();
+    if (!grown.reserve(size))
+      return false;
+    grown.resize(size);
+    std::memset(grown.data(), 0, size * sizeof(std::uint32_t));
+    for (std::size_t i = 0; i < phrases_.size(); ++i)
+      find(grown, phrases_[i].phrase) = static_cast<std::uint32_t>(i + 1);
+    slots_.release();
+    slots_ = grown;
+    return true;
+  }
+
+  Buffer<std::uint32_t> slots_;
+  Buffer<GivenPhrase> phrases_;
 };
 
 } // namespace
 
 bool DictionaryFindings::add(std::size_t line, const char *reason, bool warning) noexcept {
-  return records_.push({line, records_.size(), reason, 0, warning});
+  return records_.push({line, reason, 0, warning});
 }
 
 bool DictionaryFindings::addGivenAgain(std::size_t line, std::size_t earlier) noexcept {
@@ -73,58 +134,65 @@ bool DictionaryFindings::addGivenAgain(std::size_t line, std::size_t earlier) no
   constexpr std::string_view kAfter = " too; this line wins";
   char number[24];
   const std::to_chars_result written = std::to_chars(number, number + sizeof number, earlier);
-  const std::size_t at = text_.size();
+  const std::size_t start = text_.size();
   if (!text_.append(kBefore.data(), kBefore.size()) ||
       !text_.append(number, static_cast<std::size_t>(written.ptr - number)) ||
       !text_.append(kAfter.data(), kAfter.size()) || !text_.push('\0'))
     return false;
-  return records_.push({line, records_.size(), nullptr, at, true});
+  return records_.push({line, nullptr, start, true});
 }
 
 bool DictionaryFindings::warnOfSpaces(TextEncoding encoding, std::size_t line,
                                       std::string_view phrase,
                                       std::string_view replacement) noexcept {
-  static constexpr const char *kBeforeTab[] = {
-      nullptr, "a space before the TAB belongs to the phrase",
-      "an ideographic space before the TAB belongs to the phrase"};
+  if (const int kind = spaceKind(encoding, lastCharacter(encoding, phrase)); kind != 0) {
+    static constexpr const char *kBeforeTab[] = {
+        nullptr, "a space before the TAB belongs to the phrase",
+        "an ideographic space before the TAB belongs to the phrase"};
+    if (!add(line, kBeforeTab[kind], true))
+      return false;
+  }
   static constexpr const char *kAfterTab[] = {
       nullptr, "a space after the TAB belongs to the replacement",
       "an ideographic space after the TAB belongs to the replacement"};
-  static constexpr const char *kAtEnd[] = {
-      nullptr, "a space at the end of the line belongs to the replacement",
-      "an ideographic space at the end of the line belongs to the replacement"};
-  if (const int kind = spaceKind(encoding, lastCharacter(encoding, phrase)); kind != 0)
-    if (!add(line, kBeforeTab[kind], true))
-      return false;
   const int first = leadingSpace(encoding, replacement);
   if (first != 0 && !add(line, kAfterTab[first], true))
     return false;
   // A replacement that is one space has been warned of once.
   const std::string_view last = lastCharacter(encoding, replacement);
-  if (const int kind = spaceKind(encoding, last); kind != 0 && last.size() < replacement.size())
+  if (const int kind = spaceKind(encoding, last); kind != 0 && last.size() < replacement.size()) {
+    static constexpr const char *kAtEnd[] = {
+        nullptr, "a space at the end of the line belongs to the replacement",
+        "an ideographic space at the end of the line belongs to the replacement"};
     if (!add(line, kAtEnd[kind], true))
       return false;
+  }
   return true;
 }
 
 bool DictionaryFindings::check(TextEncoding encoding, std::string_view text) noexcept {
   release();
-  Buffer<GivenPhrase> given;
+  GivenPhrases given;
   const auto fail = [&] {
     given.release();
     release();
     return false;
   };
   DictionaryText reader(encoding, text);
+  bool anyPair = false;
   bool anyError = false;
   std::string_view phrase;
   std::string_view replacement;
   for (;;) {
     if (reader.next(phrase, replacement)) {
-      if (!given.push({phrase, reader.line()}) ||
-          !warnOfSpaces(encoding, reader.line(), phrase, replacement) ||
+      // A line's findings in the order it is read: its spaces, a second TAB, then its phrase.
+      std::size_t earlier = 0;
+      anyPair = true;
+      if (!warnOfSpaces(encoding, reader.line(), phrase, replacement) ||
           (replacement.find('\t') != std::string_view::npos &&
-           !add(reader.line(), "a second TAB belongs to the replacement", true)))
+           !add(reader.line(), "a second TAB belongs to the replacement", true)) ||
+          !given.give(phrase, reader.line(), earlier) ||
+          (earlier != 0 && !addGivenAgain(reader.line(), earlier)))
         return fail();
     } else if (reader.reason() != nullptr) {
       // The first error is where loading stops: it gives the reason loading gives.
@@ -140,20 +208,10 @@ bool DictionaryFindings::check(TextEncoding encoding, std::string_view text) noe
       break;
     }
   }
-  if (given.empty() && !anyError && !add(0, "the text holds no pair", true))
-    return fail();
-
-  // Phrases given more than once: each later line names the one before it.
-  std::sort(given.begin(), given.end(), [](const GivenPhrase &a, const GivenPhrase &b) {
-    return a.phrase != b.phrase ? a.phrase < b.phrase : a.line < b.line;
-  });
-  for (std::size_t i = 1; i < given.size(); ++i)
-    if (given[i].phrase == given[i - 1].phrase && !addGivenAgain(given[i].line, given[i - 1].line))
-      return fail();
   given.release();
-  std::sort(records_.begin(), records_.end(), [](const Record &a, const Record &b) {
-    return a.line != b.line ? a.line < b.line : a.order < b.order;
-  });
+  // With no pair and no error, the only finding.
+  if (!anyPair && !anyError && !add(0, "the text holds no pair", true))
+    return fail();
   return true;
 }
 

@@ -19,7 +19,7 @@ struct Finding {
   bool warning;
 };
 
-/// The findings of one text, in line order; a line's error comes before its warnings. Trivially
+/// The findings of one text, in line order, as each line is read. Trivially
 /// destructible; release() frees what it holds.
 class DictionaryFindings {
 public:
@@ -35,7 +35,6 @@ public:
 private:
   struct Record {
     std::size_t line;
-    std::size_t order;  ///< keeps a line's findings in the order they were made
     const char *reason; ///< static, or null for one written into text_
     std::size_t textAt; ///< where in text_ that one begins
     bool warning;

@@ -32,34 +32,13 @@ int readFile(const char *path, Buffer<char> &contents) noexcept {
     return error;
   }
   wide.release();
-  constexpr std::size_t kFirstRoom = std::size_t{64} * 1024;
-  int error = 0;
-  std::size_t size = 0;
-  for (;;) {
-    if (size == contents.size()) {
-      const std::size_t room = std::max(kFirstRoom, 2 * size);
-      if (!contents.reserve(room)) {
-        error = ENOMEM;
-        break;
-      }
-      contents.resize(room);
-    }
-    const unsigned chunk =
-        static_cast<unsigned>(std::min<std::size_t>(contents.size() - size, INT_MAX));
-    const int count = _read(descriptor, contents.data() + size, chunk);
-    if (count <= 0) {
-      error = count < 0 ? errno : 0;
-      break;
-    }
-    size += static_cast<std::size_t>(count);
-  }
+  const int error = readAll(
+      [descriptor](char *into, std::size_t room) -> long {
+        return _read(descriptor, into, static_cast<unsigned>(std::min<std::size_t>(room, INT_MAX)));
+      },
+      contents);
   _close(descriptor);
-  if (error != 0) {
-    contents.release();
-    return error;
-  }
-  contents.resize(size);
-  return 0;
+  return error;
 }
 
 } // namespace namari

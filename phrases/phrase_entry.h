@@ -134,9 +134,11 @@ struct Growth {
   std::size_t denominator;
 };
 
-constexpr Growth maxGrowth(std::span<const PhraseEntry> table) noexcept {
+/// Over \p table, entries with a key and a replacement in any one encoding, up to the first
+/// empty key.
+template <typename Entry> constexpr Growth maxGrowthOf(std::span<const Entry> table) noexcept {
   Growth best{1, 1};
-  for (const PhraseEntry &entry : table) {
+  for (const Entry &entry : table) {
     if (entry.key.empty())
       break;
     // replacement / key > numerator / denominator, without division
@@ -144,6 +146,10 @@ constexpr Growth maxGrowth(std::span<const PhraseEntry> table) noexcept {
       best = {entry.replacement.size(), entry.key.size()};
   }
   return best;
+}
+
+constexpr Growth maxGrowth(std::span<const PhraseEntry> table) noexcept {
+  return maxGrowthOf(table);
 }
 
 /// The longest converted line, terminator excluded, that a line of \p length bytes can give

@@ -162,16 +162,8 @@ static_assert(
     "kUtf16PhraseTable must hold kUtf8PhraseTable's pairs, position for position");
 
 /// The greatest factor by which the built-in pairs lengthen UTF-16 text, in units.
-inline constexpr Growth kUtf16PhraseTableGrowth = [] {
-  Growth best{1, 1};
-  for (const Utf16Entry &entry : kUtf16PhraseTable) {
-    if (entry.key.empty())
-      break;
-    if (entry.replacement.size() * best.denominator > best.numerator * entry.key.size())
-      best = {entry.replacement.size(), entry.key.size()};
-  }
-  return best;
-}();
+inline constexpr Growth kUtf16PhraseTableGrowth =
+    maxGrowthOf(std::span<const Utf16Entry>(kUtf16PhraseTable));
 
 } // namespace namari
 

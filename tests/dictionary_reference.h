@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace namari {
 
@@ -32,6 +33,20 @@ std::size_t referenceCharWidth(namari_encoding encoding, std::string_view rest);
 /// The conversion of \p text under \p pairs.
 std::string referenceConvertText(namari_encoding encoding, const ReferencePairs &pairs,
                                  std::string_view text);
+
+/// A phrase that the conversion replaces.
+struct ReferenceMatch {
+  std::size_t line;   ///< from 1
+  std::size_t column; ///< from 1, in characters as referenceCharWidth() takes them
+  std::string phrase;
+  std::string replacement;
+
+  bool operator==(const ReferenceMatch &) const = default;
+};
+
+/// The phrases that the conversion of \p text under \p pairs replaces, in order.
+std::vector<ReferenceMatch> referenceMatches(namari_encoding encoding, const ReferencePairs &pairs,
+                                             std::string_view text);
 
 } // namespace namari
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace namari {
 
@@ -18,6 +19,15 @@ using Engine = std::mt19937_64;
 /// A number below \p bound.
 inline std::size_t below(Engine &engine, std::size_t bound) {
   return static_cast<std::size_t>(engine() % bound);
+}
+
+/// \p length characters, each drawn from \p characters.
+inline std::string randomString(Engine &engine, const std::vector<std::string_view> &characters,
+                                std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i)
+    text += characters[below(engine, characters.size())];
+  return text;
 }
 
 /// An output buffer is followed by this many canary bytes, so that a write past it shows.

@@ -98,6 +98,10 @@ TEST(Utf8DictionaryEndToEndTest, AddsThePairsOfEachFileInOrder) {
        {"--no-builtin", "--dictionary=add.tsv"},
        "ありがとう、わたし\n",
        "おおきに、わたし\n"},
+      {"abbreviated long options",
+       {"--no-b", "--dict=add.tsv", "--d", "a.tsv"},
+       "ありがとう、です\n",
+       "おおきに、A\n"},
       {"-- ends the options", {"-d", "a.tsv", "--", "-d"}, "", "A\n"},
       {"options after operands", {"input.txt", "-d", "a.tsv"}, "", "A\n"},
   };
@@ -166,6 +170,12 @@ TEST(Utf8DictionaryEndToEndTest, ReportsADictionaryThatCannotBeLoaded) {
       {"--dictionary without a file",
        {"--dictionary"},
        kMessageStart + "option '--dictionary' requires an argument" + kWrongOption},
+      {"--dict= with an empty name",
+       {"--dict=", "a.tsv"},
+       kMessageStart + "option '--dictionary' needs a file name" + kWrongOption},
+      {"-d with an empty name",
+       {"-d", "", "a.tsv"},
+       kMessageStart + "option '--dictionary' needs a file name" + kWrongOption},
       {"an unknown option among known ones",
        {"-nlx"},
        kMessageStart + "unrecognized option '-x'" + kWrongOption},
@@ -193,9 +203,9 @@ std::vector<std::string> linesOf(const std::string &text) {
 }
 
 // The built-in pairs in the file format, one a line by code point, which is the byte order of
-// UTF-8; the operands are not read. A listing that cannot be written is reported as output is.
+// UTF-8. A listing that cannot be written is reported as output is.
 TEST(Utf8DictionaryEndToEndTest, ListsTheBuiltInPairs) {
-  const RunResult run = runUtf8("", {"--list", "nothere"});
+  const RunResult run = runUtf8("", {"--list"});
   EXPECT_EQ(run.error, "");
   EXPECT_EQ(run.status, "exit 0");
   const std::vector<std::string> lines = linesOf(run.output);
@@ -280,7 +290,8 @@ TEST(Utf8DictionaryEndToEndTest, ConvertsInBoundedMemoryWhateverTheReplacementsL
 
 TEST(Utf8DictionaryEndToEndTest, HelpNamesTheDictionaryOptions) {
   const RunResult help = runUtf8("", {"--help"});
-  for (const char *option : {"-d, --dictionary=FILE", "-n, --no-builtin", "-l, --list"})
+  for (const char *option : {"-d, --dictionary=FILE", "-n, --no-builtin", "-l, --list", "--matches",
+                             "--stats", "--check", "namari-dictionary(5)"})
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
 }
 

@@ -93,6 +93,7 @@ TEST(Utf8EndToEndTest, TakesOperandsAndOptionsAsCatDoes) {
                           {"d", InputFiles::kDirectory}});
   const std::string input = "きみ\n";
   const std::string version = "namari-utf8 " NAMARI_VERSION "\n";
+  const std::string help = runUtf8("", {"--help"}).output;
   const OperandCase cases[] = {
       {"standard input without operands", {}, "あんた\n", "", "exit 0"},
       {"files in turn", {"a", "c"}, "うちは\nす\r\n", "", "exit 0"},
@@ -118,6 +119,27 @@ TEST(Utf8EndToEndTest, TakesOperandsAndOptionsAsCatDoes) {
        kMessageStart + "unrecognized option '-h'" + kWrongOption,
        "exit 2"},
       {"options after -- are names", {"--", "--help"}, "", message("--help", ENOENT), "exit 1"},
+      {"--help abbreviated", {"--he", "--bogus"}, help, "", "exit 0"},
+      {"an option that takes no argument given one",
+       {"--list=a"},
+       "",
+       kMessageStart + "option '--list' doesn't allow an argument" + kWrongOption,
+       "exit 2"},
+      {"operands with --list",
+       {"-n", "--list", "a", "-"},
+       "",
+       kMessageStart + "extra operand 'a': '--list' reads no FILE" + kWrongOption,
+       "exit 2"},
+      {"two tasks at once",
+       {"a", "-l", "--list", "--mat"},
+       "",
+       kMessageStart + "options '--list' and '--matches' cannot be used together" + kWrongOption,
+       "exit 2"},
+      {"--stats and --matches",
+       {"--stats", "--matches", "a"},
+       "",
+       kMessageStart + "options '--stats' and '--matches' cannot be used together" + kWrongOption,
+       "exit 2"},
   };
   for (const OperandCase &row : cases) {
     SCOPED_TRACE(row.name);

@@ -4,15 +4,16 @@
 // Converter made from the dictionary text and as opencc-js's CustomConverter made from the same
 // pairs, on the same Chinese text; the outputs must be identical.
 //
-// Usage: node bench/web/opencc_bench.mjs [megabytes of text, default 4]
+// Usage: node bench/web/opencc_bench.mjs [megabytes of text, default 4 | a UTF-8 text file]
 //
 // Needs Debian's opencc (opencc_dict and its data files) and this directory's opencc-js (npm ci in
 // bench/web). The dumps and the dictionary go to a temporary directory removed at the end. The
 // text is made from the dictionary's own phrases and characters and from common characters that
 // it leaves alone, with punctuation and line ends, by a seeded random source, so that every run
-// measures the same text. Prints markdown: CPU times, best of several runs after a first one.
+// measures the same text; or a file's text, such as Debian's Chinese manual pages
+// (find /usr/share/man/zh_CN -name '*.gz' | sort | xargs zcat > zh.txt, 6.3 MB). Prints markdown: CPU times, best of several runs after a first one.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { cpus, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -21,7 +22,9 @@ import * as OpenCC from 'opencc-js';
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const { Converter, version } = await import(join(root, 'web/lib/namari-node.js'));
 const { seededRandom } = await import(join(root, 'web/test/support.js'));
-const megabytes = Number(process.argv[2] ?? 4);
+const argument = process.argv[2] ?? '4';
+const textFile = existsSync(argument) ? argument : undefined;
+const megabytes = Number(argument);
 const runs = 5;
 
 const work = mkdtempSync(join(tmpdir(), 'namari-opencc-bench-'));
@@ -71,7 +74,7 @@ function makeText() {
   return pieces.join('');
 }
 
-const text = makeText();
+const text = textFile ? readFileSync(textFile, 'utf8') : makeText();
 const textBytes = Buffer.byteLength(text);
 
 /** CPU milliseconds (user + system) of f(), and its result. */
@@ -135,7 +138,7 @@ const mbs = (ms) => (textBytes / 1e6 / (ms / 1000)).toFixed(1);
 console.log('## A large dictionary: namari Converter vs opencc-js CustomConverter\n');
 console.log(`- ${cpus()[0].model}, ${cpus().length} cores; Node ${process.versions.node}; namari ${version}; opencc-js 1.4`);
 console.log(`- ${pairs.length} pairs (${phrasePairs.length} of STPhrases, ${characters.length} of STCharacters), dictionary text ${Buffer.byteLength(dictionary)} bytes`);
-console.log(`- text: ${textBytes} bytes of UTF-8, ${text.length} UTF-16 units; outputs identical`);
+console.log(`- text: ${textFile ?? 'made from the pairs'}, ${textBytes} bytes of UTF-8, ${text.length} UTF-16 units; outputs identical`);
 console.log(`- CPU time (user + system), best of ${runs} runs after a first one\n`);
 console.log('| step | namari | opencc-js | opencc-js / namari |');
 console.log('|---|---:|---:|---:|');
@@ -147,5 +150,6 @@ row('make it from the text and build its index', makeNamariIndexed.best, makeOpe
 row('first convert (the engine\'s first tier; namari builds its index)', firstNamari.ms, convertOpencc.first);
 row('convert', convertNamari.best, convertOpencc.best);
 console.log('');
+console.log(`- a new converter's first convert (its index built) against opencc-js's convert: ${(convertOpencc.first / firstNamari.ms).toFixed(1)} times as fast against its first, ${(convertOpencc.best / firstNamari.ms).toFixed(1)} against its best`);
 console.log(`- convert: namari ${mbs(convertNamari.best)} MB/s, opencc-js ${mbs(convertOpencc.best)} MB/s`);
 console.log(`- making the converter: namari ${(makeNamariIndexed.best / makeOpencc.best).toFixed(2)} of opencc-js's time, its index included`);

@@ -34,9 +34,9 @@
 #include <stdint.h>
 
 #define NAMARI_VERSION_MAJOR 1
-#define NAMARI_VERSION_MINOR 3
+#define NAMARI_VERSION_MINOR 4
 #define NAMARI_VERSION_PATCH 0
-#define NAMARI_VERSION "1.3.0"
+#define NAMARI_VERSION "1.4.0"
 
 /* NAMARI_API marks the library's exported functions. Define NAMARI_STATIC when linking the
  * static library on Windows (the CMake target namari::namari_static does it for you). */
@@ -61,7 +61,7 @@ extern "C" {
 /** The value returned by the size_t functions on failure; errno tells why. */
 #define NAMARI_ERROR ((size_t)-1)
 
-/** The library's version at run time, e.g. "1.3.0"; NAMARI_VERSION is the header's. */
+/** The library's version at run time, e.g. "1.4.0"; NAMARI_VERSION is the header's. */
 NAMARI_API const char *namari_version(void);
 
 /** The encodings of text. */

@@ -41,7 +41,7 @@ inline namari_encoding toC(Encoding encoding) noexcept {
 
 } // namespace detail
 
-/// The library's version at run time, e.g. "1.3.0".
+/// The library's version at run time, e.g. "1.4.0".
 inline std::string_view version() noexcept { return namari_version(); }
 
 /// A dictionary text with a wrong line, a dictionary file that cannot be read, or a pair that

@@ -37,7 +37,7 @@ from ._library import library_version
 from ._conversion import Pair as Pair  # noqa: F401
 from ._dictionary import DictionarySource as DictionarySource  # noqa: F401
 
-__version__ = "1.3.0"
+__version__ = "1.4.0"
 
 __all__ = [
     "Converter",

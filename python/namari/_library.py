@@ -148,5 +148,5 @@ _declare(lib)
 
 
 def library_version() -> str:
-    """The version of the libnamari in use, e.g. "1.3.0"."""
+    """The version of the libnamari in use, e.g. "1.4.0"."""
     return version

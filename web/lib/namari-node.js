@@ -11,4 +11,4 @@ start(
   (buffer, start, text) => Buffer.from(buffer, start, 2 * text.length).write(text, 'utf16le'),
 );
 
-export { convert, convertBytes, convertElement, Converter, ConverterStream, DictionaryError, matches, phraseCount, phrases, version } from './core.js';
+export { check, convert, convertBytes, convertElement, Converter, ConverterStream, DictionaryError, matches, phraseCount, phrases, version } from './core.js';

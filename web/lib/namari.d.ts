@@ -1,4 +1,4 @@
-/** The library's version, e.g. "1.2.0". */
+/** The library's version, e.g. "1.4.0". */
 export declare const version: string;
 
 /**
@@ -94,6 +94,33 @@ export interface ConverterOptions {
   /** Start from the built-in pairs (the default) or, with `false`, from none. */
   builtin?: boolean;
 }
+
+/** A finding of {@link check}. */
+export interface Finding {
+  /** The 1-based line it is on; 0 for the text as a whole ("the text holds no pair"). */
+  line: number;
+  /** What is wrong, in the library's words, e.g. "a space before the TAB belongs to the phrase". */
+  reason: string;
+  /**
+   * `false` for an error: a line that {@link Converter} refuses, with the reason its
+   * {@link DictionaryError} gives; `true` for a warning: the line loads, but most likely does not
+   * do what its writer meant.
+   */
+  warning: boolean;
+}
+
+/**
+ * Checks a dictionary text as the library's checker does and gives every finding, in line order:
+ * each line that {@link Converter} refuses (not only the first), and warnings for a space or an
+ * ideographic space just before or after the TAB or at the end of the line, a second TAB, a phrase
+ * given again (the later line wins and names the earlier one), and a text with no pair. A file's
+ * raw bytes may be given instead of a string: a file that looks like UTF-16 or Shift_JIS is then
+ * told so by its first error ("the file looks like UTF-16; save it as UTF-8").
+ * @param text a dictionary text, or the bytes of a UTF-8 dictionary file
+ * @throws {TypeError} when `text` is neither a string nor a Uint8Array
+ * @throws {RangeError} when the module's memory cannot grow to hold the text
+ */
+export declare function check(text: string | Uint8Array): Finding[];
 
 /** A wrong line of a dictionary text, or a wrong pair. */
 export declare class DictionaryError extends Error {

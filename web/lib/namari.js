@@ -18,4 +18,4 @@ async function instantiate() {
 
 start(await instantiate());
 
-export { convert, convertBytes, convertElement, Converter, ConverterStream, DictionaryError, matches, phraseCount, phrases, version } from './core.js';
+export { check, convert, convertBytes, convertElement, Converter, ConverterStream, DictionaryError, matches, phraseCount, phrases, version } from './core.js';

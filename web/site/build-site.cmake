@@ -62,9 +62,20 @@ foreach(file IN LISTS runtime)
   get_filename_component(directory namari/${file} DIRECTORY)
   file(COPY ${PACKAGE_DIR}/${file} DESTINATION ${OUTPUT_DIR}/${directory})
 endforeach()
-file(COPY ${source_dir}/app.js ${source_dir}/style.css ${source_dir}/icon.svg
+# The page's scripts: app.js and the modules it imports, every .js here but the service worker.
+file(GLOB page_scripts RELATIVE ${source_dir} ${source_dir}/*.js)
+list(REMOVE_ITEM page_scripts sw.js)
+list(SORT page_scripts)
+list(TRANSFORM page_scripts PREPEND ${source_dir}/ OUTPUT_VARIABLE page_script_paths)
+file(COPY ${page_script_paths} ${source_dir}/style.css ${source_dir}/icon.svg
           ${source_dir}/manifest.webmanifest DESTINATION ${OUTPUT_DIR})
 set(SITE_PACKAGE_ENTRY namari/${entry})
+# The browser fetches the modules with app.js instead of after it.
+list(REMOVE_ITEM page_scripts app.js)
+set(SITE_MODULE_PRELOADS "")
+foreach(script IN LISTS page_scripts)
+  string(APPEND SITE_MODULE_PRELOADS "<link rel=\"modulepreload\" href=\"${script}\">\n")
+endforeach()
 configure_file(${source_dir}/index.html ${OUTPUT_DIR}/index.html @ONLY)
 
 # The service worker keeps every other file of the site, the page under both of its URLs.

@@ -2,9 +2,12 @@
 // apply to strings, the same rules for bytes in both encodings, and bad input.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { describe, it } from 'node:test';
+import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
-import { fileURLToPath } from 'node:url';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, describe, it } from 'node:test';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { convert, convertBytes, matches, phraseCount, phrases, version } from 'namari';
 
 // [name, text, expected]
@@ -50,9 +53,13 @@ const conversions = [
 
 const encoder = new TextEncoder();
 
-// The package's functions as browsers get them: without the faster string making of the Node entry.
-const portable = await import('../lib/core.js?portable');
-portable.start((await WebAssembly.instantiate(await readFile(new URL('../lib/namari.wasm', import.meta.url)))).instance);
+// The package's functions as browsers get them: without the faster string making of the Node entry,
+// from a copy of its modules, whose state is their own.
+const copy = mkdtempSync(join(tmpdir(), 'namari-portable-'));
+cpSync(fileURLToPath(new URL('../lib', import.meta.url)), copy, { recursive: true });
+after(() => rmSync(copy, { recursive: true, force: true }));
+const portable = await import(pathToFileURL(join(copy, 'core.js')));
+portable.start((await WebAssembly.instantiate(await readFile(join(copy, 'namari.wasm')))).instance);
 
 describe('convert', () => {
   for (const [name, text, expected] of conversions) {

@@ -29,6 +29,9 @@ const conversions = [
   ['emoji and characters past code page 932', { dictionary: '😀\t:)\n𠮷野家\tよしのや' }, 'a😀b𠮷野家', 'a:)bよしのや'],
   ['the end of a line stops a phrase', { dictionary: 'あいうえ\tX\nあい\tY', builtin: false }, 'あいう\nあいうえ\r\nあいう', 'Yう\nX\r\nYう'],
   ['lone surrogates pass through and break phrases', { dictionary: 'あい\tY', builtin: false }, 'あ\ud800い\udc00あい', 'あ\ud800い\udc00Y'],
+  // Surrogate pairs in keys and replacements, and keys whose characters share their high surrogate.
+  ['astral phrases and replacements', { dictionary: '𠮷\t吉\n😀😀\t😂\nあ😀\t🙂', builtin: false }, '𠮷𠮷😀😀😀あ😀😁😀😀', '吉吉😂😀🙂😁😂'],
+  ['lone surrogates right beside phrases', { dictionary: 'あい\tY\n😀\tS', builtin: false }, '\ud800あい\udc00\ud83dあい\ude00😀\ud83d', '\ud800Y\udc00\ud83dY\ude00S\ud83d'],
 ];
 
 const encoder = new TextEncoder();
@@ -96,6 +99,15 @@ describe('Converter', () => {
       { index: 4, length: 1, original: 'x', replacement: long },
     ]);
     assert.equal(converter.convert('x'.repeat(300)), long.repeat(300));
+  });
+
+  it('converts a text that grows far past the room first given to it, lone surrogates kept', () => {
+    const converter = new Converter({ dictionary: `x\t${'😀'.repeat(500)}` });
+    assert.equal(converter.convert('x\ud800です'.repeat(2000)), `${'😀'.repeat(500)}\ud800じゃ`.repeat(2000));
+    // Long enough to be converted in pieces, each cut after a line end.
+    const lines = 'いろはにほへと\n\ud800です\n'.repeat(30_000);
+    const grown = new Converter({ dictionary: `いろはにほへと\t${'😀'.repeat(10)}` }).convert(lines);
+    assert.equal(grown, `${'😀'.repeat(10)}\n\ud800じゃ\n`.repeat(30_000));
   });
 
   it('streams cut anywhere give what convert gives, with replacements longer than a chunk', async () => {

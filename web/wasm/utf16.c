@@ -2,6 +2,12 @@
 // UTF-16 bytes far faster than it decodes UTF-8.
 #include "namari_web.h"
 
+// The JavaScript side reads these as 32-bit words.
+_Static_assert(sizeof(namari_match_utf16) == 16, "a match is 4 words");
+_Static_assert(sizeof(namari_phrase) == 16, "a phrase is 4 words");
+_Static_assert(sizeof(namari_load_error) == 8, "a load error is 2 words");
+_Static_assert(sizeof(namari_finding) == 12, "a finding is 3 words");
+
 size_t namari_web_utf16(const char *text, size_t size, uint16_t *out) {
   const unsigned char *in = (const unsigned char *)text;
   const unsigned char *const end = in + size;

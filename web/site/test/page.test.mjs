@@ -285,7 +285,7 @@ test('the dictionary lists every phrase, and its search filters both columns', a
   const rows = page.locator('#phrases tr');
   const visible = () =>
     rows.evaluateAll((list) =>
-      list.filter((row) => !row.hidden).map((row) => [...row.cells].map((c) => c.textContent)),
+      list.filter((row) => !row.hidden).map((row) => [...row.cells].slice(0, 2).map((c) => c.textContent)),
     );
   assert.deepEqual(await visible(), all);
   // Rows: the query, then how many phrases hold it in the standard and in the dialect column.
@@ -546,11 +546,156 @@ test('the built-in switch, and a reload, online and offline, keep the dictionary
   }
 });
 
+// The checker's findings as the page shows them: [line, reason in English, warning].
+function findingsOf(dictionary) {
+  return namari.check(dictionary).map(({ line, reason, warning }) => [line, reason, warning]);
+}
+
+// The list of findings under the editor: each item's text and kind, and the line it goes to.
+function shownFindings() {
+  return page.locator('#own-findings li').evaluateAll((items) =>
+    items.map((item) => [item.textContent, item.className, Number(item.querySelector('button')?.dataset.line ?? 0)]),
+  );
+}
+
+test('the checker\'s errors and warnings show at their lines, in the box and in the rows', async () => {
+  const dictionary = '# 自分の辞書\nテスト\tてすと\nです \tだす\nわたし\nそれでいい\tそれでいい\nテスト\tテスト\nABC\tエービーシー\u3000';
+  await setDictionary(dictionary);
+  const findings = findingsOf(dictionary);
+  assert.deepEqual(
+    findings.map(([line, , warning]) => [line, warning]),
+    [[3, true], [4, false], [6, true], [7, true]],
+  );
+  await page.locator('#language').click();
+  assert.deepEqual(
+    await shownFindings(),
+    findings.map(([line, reason, warning]) => [`Line ${line}${warning ? ' (warning)' : ''}: ${reason}`, warning ? 'warning' : 'error', line]),
+  );
+  await page.locator('#language').click();
+  const japanese = await shownFindings();
+  assert.equal(japanese[2][0], '6 行目 (注意): 同じ標準語の語が 2 行目にもあります。この行が使われます');
+  assert.ok(japanese.every(([text]) => !/[a-z]{3}/.test(text)), 'every reason in Japanese');
+  // A finding selects its line in the box.
+  await page.locator('#own-findings button[data-line="6"]').click();
+  assert.equal(
+    await page.locator('#own').evaluate((box) => box.value.slice(box.selectionStart, box.selectionEnd)),
+    'テスト\tテスト',
+  );
+  await inEveryLook(async (look) => page.locator('section.own').screenshot({ path: join(screenshotDir, `own-findings-${look}.png`) }));
+  await page.locator('#language').click();
+  await page.emulateMedia({ colorScheme: 'light' });
+  await page.setViewportSize(kDesktop);
+
+  // Past 2,000 lines, in the rows: each line marked, its reasons on it, the button going to it,
+  // and how many times its pair fired, none for a line that a later one overrides.
+  await setText('一、一、丁');
+  const lines = Array.from({ length: 2500 }, (_, i) => `${String.fromCodePoint(0x4e00 + i)}\t${i}`);
+  lines[2199] = 'です \tだす';
+  lines[2299] = lines[0];
+  // As a paste: one input event, after which the box gives way to the rows.
+  await page.locator('#own').evaluate((box, text) => {
+    box.value = text;
+    box.dispatchEvent(new Event('input', { bubbles: true }));
+  }, lines.join('\n'));
+  await page.locator('#own-table').waitFor();
+  await page.locator('#own-findings button[data-line="2300"]').click();
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), '2300 行目の標準語');
+  const marked = await page.locator('#own-rows .own-row.warned').evaluateAll((rows) =>
+    rows.map((row) => [Number(row.getAttribute('aria-rowindex')) - 1, row.title]),
+  );
+  assert.deepEqual(marked.filter(([line]) => line === 2300), [[2300, '2300 行目 (注意): 同じ標準語の語が 1 行目にもあります。この行が使われます']]);
+  const firedAt = (line) => page.locator(`#own-rows .own-row[aria-rowindex="${line + 1}"] .row-fired`).textContent();
+  assert.equal(await firedAt(2300), '2');
+  await setText('一');
+  assert.equal(await firedAt(2300), '1');
+  await page.locator('#own-findings button[data-line="2200"]').click();
+  assert.deepEqual(
+    await page.locator('#own-rows .own-row.warned[aria-rowindex="2201"]').evaluate((row) => [row.title, row.querySelector('input').getAttribute('aria-description')]),
+    Array(2).fill('2200 行目 (注意): タブの前の空白は標準語の語に入ります'),
+  );
+  assert.equal(await firedAt(2200), '0');
+  await scrollToLine(1);
+  assert.deepEqual([await firedAt(1), await firedAt(2)], ['', '0']);
+  await setText('');
+  await page.locator('#own-file').setInputFiles({ name: 'empty.tsv', mimeType: 'text/plain', buffer: Buffer.alloc(0) });
+  await page.locator('#own').waitFor();
+  assert.equal(await page.locator('#own-findings').isHidden(), true);
+});
+
+// The list as shown: phrase, replacement and how many times the pair fired.
+function listedCounts() {
+  return page.locator('#phrases tr').evaluateAll((rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+}
+
+test('each pair shows how many times it fired in the text, and the list filters to the pairs that did not', async () => {
+  const dictionary = 'テスト\tてすと\nです\tだす\nいない\tおらん\nそれでいい\tそれでいい';
+  await setDictionary(dictionary);
+  const converter = new namari.Converter({ dictionary });
+  // Counted as the marks show them: by phrase, over the whole text.
+  const countsIn = (text) => {
+    const counts = new Map();
+    for (const { original } of converter.matches(text)) counts.set(original, (counts.get(original) ?? 0) + 1);
+    return converter.phrases().map(([from, to]) => [from, to, String(counts.get(from) ?? 0)]);
+  };
+  for (const text of ['テストです。テストです', 'わたしは、それでいいです。\nテスト、テスト、テスト']) {
+    await setText(text);
+    const counts = countsIn(text);
+    assert.deepEqual(await listedCounts(), counts);
+    await page.locator('#unfired').check();
+    await page.waitForFunction((count) => document.querySelectorAll('#phrases tr').length === count, counts.filter(([, , n]) => n === '0').length);
+    assert.deepEqual(await listedCounts(), counts.filter(([, , n]) => n === '0'));
+    // With a search, both at once.
+    await page.locator('#search').fill('テ');
+    assert.deepEqual(await listedCounts(), counts.filter(([from, to, n]) => n === '0' && (from + to).includes('テ')));
+    await page.locator('#search').fill('');
+    await page.locator('#unfired').uncheck();
+  }
+  const unfired = page.locator('#phrases tr td:first-child').filter({ hasText: /^いない$/ });
+  assert.equal(await unfired.count(), 1);
+  await page.locator('#unfired').check();
+  await page.locator('#search').fill('い');
+  await page.locator('section.dictionary').screenshot({ path: join(screenshotDir, 'dictionary-unfired.png') });
+  await page.locator('#search').fill('');
+  await page.locator('#unfired').uncheck();
+  await setDictionary('');
+  await setText('');
+});
+
+test('the built-in pairs copied into one\'s own dictionary convert as before, one\'s own still winning', async () => {
+  const mine = 'です\tだす\nテスト\tてすと';
+  await setDictionary(mine);
+  const text = 'わたしは、それでいいです。\nテストです。すぐに返事をください';
+  await setText(text);
+  const before = (await readOutput()).text;
+  assert.equal(before, new namari.Converter({ dictionary: mine }).convert(text));
+  await page.locator('#own-copy-builtin').click();
+  await page.locator('#own-file-status').filter({ hasText: '組みこみの組' }).waitFor();
+  const copied = namari.phrases().filter(([phrase]) => phrase !== 'です');
+  const expected = [`# namari ${namari.version} の組みこみの組`, ...copied.map((pair) => pair.join('\t')), '# 自分の組', mine].join('\n');
+  assert.equal(await page.locator('#own').inputValue(), expected);
+  assert.equal(await page.locator('#builtin').isChecked(), false);
+  assert.equal(await page.locator('#own-copy-builtin').isDisabled(), true);
+  assert.deepEqual(namari.check(expected), []);
+  assert.equal(await page.locator('#own-findings').isHidden(), true);
+  assert.equal((await readOutput()).text, before);
+  assert.match(await page.locator('#own-file-status').textContent(), new RegExp(`${copied.length} 組`));
+  // Every pair in use is now one's own, to change or delete: here the built-in pair of わたし.
+  assert.ok((await listedPairs()).every(([, , own]) => own === '自分'));
+  const edited = expected.replace(/^わたし\t.*\n/m, '');
+  await setDictionary(edited);
+  assert.equal((await readOutput()).text, new namari.Converter({ dictionary: edited, builtin: false }).convert(text));
+  assert.match((await readOutput()).text, /^わたしは/);
+  await page.locator('#builtin').check();
+  await setDictionary('');
+  await setText('');
+});
+
 test('a dictionary file opens and saves byte for byte, and saves as namari-utf8 -d reads it', async () => {
   // A file that is not UTF-8 is refused, and the dictionary stays as it was.
   await setDictionary('テスト\tてすと');
   await page.locator('#own-file').setInputFiles(join(fixtures, 'letter-sjis.txt'));
   await page.locator('#own-file-status').filter({ hasText: 'letter-sjis.txt は UTF-8 ではない' }).waitFor();
+  assert.match(await page.locator('#own-file-status').textContent(), /Shift_JIS のファイルのようです。UTF-8 で保存してください/);
   assert.equal(await page.locator('#own').inputValue(), 'テスト\tてすと');
 
   const file = join(fixtures, 'own-dictionary.tsv');
