@@ -16,8 +16,8 @@ CP932 = 2
 DICTIONARY_BUILTIN = 1
 ERROR = ctypes.c_size_t(-1).value
 
-# The first version with the checker and namari_pair_error.
-MINIMUM_VERSION = (1, 3)
+# The first version that converts UTF-16 text.
+MINIMUM_VERSION = (1, 4)
 _INSTALL = "install libnamari {}.{} or later".format(*MINIMUM_VERSION)
 
 if sys.platform == "win32":
