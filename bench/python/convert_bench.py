@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
-"""Speed of the Python package on the real text, next to namari-utf8 on the same text and to
-Python's own re.sub with one alternation of all the keys, longest first; and the cost of one call
-on a short message. Every output is checked against convert's.
+"""Speed of the Python package on real text, next to namari-utf8 on the same text and to Python's
+own re.sub with one alternation of all the keys, longest first; two threads converting the halves
+of the text at once against one after the other; and the cost of one call on a short message.
+Every output is checked against convert's.
 
 Usage: bench/python/convert_bench.py [namari-utf8] [corpus in UTF-8]
 
-Without a corpus it writes bench/make_corpus.py's 10 MB corpus in code page 932 and takes it
-through `iconv -f CP932 -t UTF-8` (about 13 MB), in a temporary directory removed at the end.
-namari-utf8 defaults to the release build's, and the package is python/ of this checkout on the
-libnamari that NAMARI_LIBRARY names (by default the release build's). Prints markdown: CPU times,
-best of several runs, on a machine that may be shared.
+Without a corpus it takes Debian's Japanese manual pages (manpages-ja), all of them one after the
+other as `find /usr/share/man/ja -name '*.gz' | LC_ALL=C sort | xargs zcat` gives them (about
+13 MB), written to a temporary directory removed at the end. namari-utf8 defaults to the release
+build's, and the package is python/ of this checkout on the libnamari that NAMARI_LIBRARY names
+(by default the release build's). Prints markdown: CPU times, best of several runs, and wall
+times for the threads, on a machine that may be shared.
 """
 
+import gzip
 import os
 import pathlib
 import platform
@@ -20,6 +23,7 @@ import resource
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import timeit
 
@@ -30,14 +34,15 @@ sys.path.insert(0, str(ROOT / "python"))
 import namari  # noqa: E402  (after the path to the checkout's package)
 
 RUNS = 7
+MANUAL_PAGES = pathlib.Path("/usr/share/man/ja")
 MESSAGE = "わたしは、それでいいです。ちょっと待ってください。"  # 25 characters
 
 
-def cpu(function):
-    """The least CPU seconds of RUNS calls, the first call's, and the last result."""
+def cpu(function, runs=RUNS):
+    """The least CPU seconds of runs calls, the first call's, and the last result."""
     first = None
     best = float("inf")
-    for _ in range(RUNS + 1):
+    for _ in range(runs + 1):
         start = time.process_time()
         result = function()
         used = time.process_time() - start
@@ -58,6 +63,46 @@ def native(program, corpus):
     return best, output
 
 
+def manual_pages(path):
+    """Writes the Japanese manual pages to path, as zcat of them in sorted order would."""
+    pages = sorted(str(page) for page in MANUAL_PAGES.rglob("*.gz"))
+    if not pages:
+        sys.exit(f"convert_bench: no manual pages in {MANUAL_PAGES}: install manpages-ja")
+    with open(path, "wb") as out:
+        for page in pages:
+            with gzip.open(page) as file:
+                out.write(file.read())
+
+
+def wall(function):
+    start = time.perf_counter()
+    function()
+    return time.perf_counter() - start
+
+
+def threads_against_one(text, rounds=RUNS * 3):
+    """The least wall seconds of two threads converting the halves of text at once, and of one
+    converting them one after the other, over interleaved rounds."""
+    halves = [text[: len(text) // 2], text[len(text) // 2 :]]
+
+    def at_once():
+        threads = [threading.Thread(target=namari.convert, args=(half,)) for half in halves]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+
+    def one_after_the_other():
+        for half in halves:
+            namari.convert(half)
+
+    both = one = float("inf")
+    for _ in range(rounds):
+        both = min(both, wall(at_once))
+        one = min(one, wall(one_after_the_other))
+    return both, one
+
+
 def regex_converter():
     pairs = dict(namari.phrases())
     pattern = re.compile("|".join(map(re.escape, sorted(pairs, key=len, reverse=True))))
@@ -76,16 +121,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="namari-python-bench-") as work:
         corpus = sys.argv[2] if len(sys.argv) > 2 else None
         if corpus is None:
-            cp932 = os.path.join(work, "corpus-cp932.txt")
-            subprocess.run(
-                [sys.executable, ROOT / "bench/make_corpus.py", cp932, "--megabytes", "10"],
-                check=True,
-            )
-            corpus = os.path.join(work, "corpus.txt")
-            with open(corpus, "wb") as out:
-                subprocess.run(
-                    ["iconv", "-f", "CP932", "-t", "UTF-8", cp932], stdout=out, check=True
-                )
+            corpus = os.path.join(work, "manual-pages.txt")
+            manual_pages(corpus)
         data = pathlib.Path(corpus).read_bytes()
         text = data.decode("utf-8")
         megabytes = len(data) / 1e6
@@ -124,16 +161,17 @@ def main():
         rows.append(("`namari.matches`, replaced in Python", seconds, first))
 
         regex = regex_converter()
-        start = time.process_time()
-        result = regex(text)
-        regex_seconds = time.process_time() - start
+        seconds, first, result = cpu(lambda: regex(text), runs=3)
         if result != converted:
             sys.exit("convert_bench: re.sub and namari.convert differ on the corpus")
-        rows.append(("`re.sub`, one alternation of the 147 keys", regex_seconds, None))
+        rows.append(("`re.sub`, one alternation of the 147 keys", seconds, first))
+        regex_seconds = seconds
+
+        both, one = threads_against_one(text)
 
     print(
         f"{megabytes:.1f} MB of UTF-8 ({len(text):,} characters), Python {platform.python_version()}, "
-        f"libnamari {namari.library_version()}; CPU time, least of {RUNS} runs (re.sub: one run)\n"
+        f"libnamari {namari.library_version()}; CPU time, least of {RUNS} runs (re.sub: 3)\n"
     )
     print("| | CPU time | MB/s | first call |")
     print("|---|---:|---:|---:|")
@@ -143,6 +181,10 @@ def main():
     print(
         f"\n`namari.convert`: {utf8_seconds / convert_seconds:.2f} of namari-utf8's speed, "
         f"{regex_seconds / convert_seconds:.1f} times that of `re.sub`.\n"
+    )
+    print(
+        f"Two threads converting a half each at once: {both * 1000:.0f} ms; one after the other: "
+        f"{one * 1000:.0f} ms (wall time, least of {RUNS * 3} rounds each): {both / one:.2f}.\n"
     )
 
     converter = namari.Converter()

@@ -1,11 +1,14 @@
-"""Conversion: str to the library's UTF-8 and back, and the calls that convert a whole text, find
-its matches and list a dictionary's pairs."""
+"""Conversion: str to the library's UTF-16 (or UTF-8) and back, and the calls that convert a whole
+text, find its matches and list a dictionary's pairs."""
 
 from __future__ import annotations
 
+import bisect
 import codecs
 import ctypes
-from typing import List, NamedTuple, Optional, Tuple, Union
+import re
+import sys
+from typing import Callable, List, NamedTuple, Optional, Tuple, Union
 
 from . import _library
 from ._errors import _fail
@@ -28,6 +31,19 @@ _ROOMS: dict = {}
 # 1 for each byte that begins a code point in UTF-8 (or in the bytes of a surrogate), 0 for the
 # continuation bytes: counted, they turn offsets in bytes into indices in code points.
 _LEADS = bytes(0 if 0x80 <= byte < 0xC0 else 1 for byte in range(256))
+# A long str is converted a piece at a time, each piece but the last ending at a line end, which
+# no phrase spans: the conversions of the pieces, joined, are the text's. A piece of this many
+# characters or a little more takes memory that the next one reuses, where the whole text at once
+# would take fresh pages for its UTF-16, for the conversion and for its decoding, the first and
+# the last faulted in while the GIL is held: on a virtual machine they cost several times the
+# conversion itself.
+_PIECE = 1 << 15
+# The library's UTF-16 is in the machine's byte order. Python encodes and decodes it with little
+# more than a copy, where UTF-8 costs it several times the library's conversion.
+_UTF16 = "utf-16-le" if sys.byteorder == "little" else "utf-16-be"
+_decode_utf16 = codecs.utf_16_le_decode if sys.byteorder == "little" else codecs.utf_16_be_decode
+# The characters that take two units in UTF-16, and one index in a str.
+_ASTRAL = re.compile("[\U00010000-\U0010ffff]")
 
 
 class Match(NamedTuple):
@@ -54,67 +70,139 @@ def _from_utf8(data: Union[bytes, memoryview]) -> str:
     return codecs.utf_8_decode(data, "surrogatepass", True)[0]
 
 
+def _from_utf16(data: Union[bytes, memoryview]) -> str:
+    return _decode_utf16(data, "strict", True)[0]
+
+
+def _utf16(text: str) -> Optional[bytes]:
+    """text in UTF-16, or None when it holds surrogates.
+
+    A str may hold surrogates as code points of their own. In UTF-16 a high one and a low one
+    side by side would read as one character, and come back as one; such a text goes through
+    UTF-8, where each stays a code point of its own (see _utf8).
+    """
+    try:
+        return text.encode(_UTF16)
+    except UnicodeEncodeError:
+        return None
+
+
 def _address(buffer: bytearray) -> int:
     return ctypes.addressof(ctypes.c_char.from_buffer(buffer))
 
 
-def _convert(dictionary: int, data: bytes) -> memoryview:
-    size = len(data)
-    if size <= _SHORT_TEXT:
+def _convert(dictionary: int, data: bytes, unit: int = 1) -> memoryview:
+    """The conversion of data: bytes in the dictionary's encoding or, with unit 2, UTF-16."""
+    convert = _lib.namari_convert_utf16_with if unit == 2 else _lib.namari_convert_with
+    size = len(data) // unit  # in units, as is every length given to the library
+    if len(data) <= _SHORT_TEXT:
         capacity = 1 << (2 * size + _GROWTH_GUESS_SLACK).bit_length()
-        room = _ROOMS.get(capacity)
+        room = _ROOMS.get(capacity * unit)
         if room is None:
-            room = _ROOMS[capacity] = ctypes.c_char * capacity
+            room = _ROOMS[capacity * unit] = ctypes.c_char * (capacity * unit)
         short = room()
-        length = _lib.namari_convert_with(dictionary, data, size, short, capacity)
+        length = convert(dictionary, data, size, short, capacity)
         if length <= capacity:
-            return memoryview(short).cast("B")[:length]
+            return memoryview(short).cast("B")[: length * unit]
     else:
         capacity = size + (size >> _GROWTH_GUESS_SHIFT) + _GROWTH_GUESS_SLACK
-        out = bytearray(capacity)
-        length = _lib.namari_convert_with(dictionary, data, size, _address(out), capacity)
+        out = bytearray(capacity * unit)
+        length = convert(dictionary, data, size, _address(out), capacity)
         if length <= capacity:
-            return memoryview(out)[:length]
+            return memoryview(out)[: length * unit]
     if length == _ERROR:
         _fail("convert")
-    out = bytearray(length)
-    _lib.namari_convert_with(dictionary, data, size, _address(out), length)
+    out = bytearray(length * unit)
+    convert(dictionary, data, size, _address(out), length)
     return memoryview(out)
 
 
-def _string_at(address: Optional[int], length: int, cache: dict) -> str:
+def _convert_text(dictionary: int, text: str) -> str:
+    size = len(text)
+    if size <= 2 * _PIECE:
+        return _convert_piece(dictionary, text)
+    pieces = []
+    start = 0
+    while start < size:
+        end = text.find("\n", start + _PIECE) + 1 or size
+        pieces.append(_convert_piece(dictionary, text[start:end]))
+        start = end
+    return "".join(pieces)
+
+
+def _convert_piece(dictionary: int, text: str) -> str:
+    data = _utf16(text)
+    if data is None:
+        return _from_utf8(_convert(dictionary, _utf8(text)))
+    return _from_utf16(_convert(dictionary, data, 2))
+
+
+def _string_at(address: Optional[int], length: int, cache: dict, decode: Callable) -> str:
     # A dictionary's replacements are few and recur: each is decoded once per call.
     key = (address, length)
     text = cache.get(key)
     if text is None:
-        text = cache[key] = _from_utf8(ctypes.string_at(address, length)) if length else ""
+        text = cache[key] = decode(ctypes.string_at(address, length)) if length else ""
     return text
 
 
+def _utf8_places(data: bytes, text: str) -> Optional[Callable[[int], int]]:
+    """What turns offsets in data, text in UTF-8, into indices in text, taken in order; None
+    when they are the same."""
+    if len(data) == len(text):  # ASCII: a byte is a code point
+        return None
+    leads = data.translate(_LEADS)
+    at = index = 0
+
+    def place(offset: int) -> int:
+        nonlocal at, index
+        index += leads.count(1, at, offset)
+        at = offset
+        return index
+
+    return place
+
+
+def _utf16_places(data: bytes, text: str) -> Optional[Callable[[int], int]]:
+    """What turns offsets in data, text in UTF-16, into indices in text; None when they are the
+    same."""
+    if len(data) >> 1 == len(text):  # no character outside the Basic Multilingual Plane
+        return None
+    # Where each character of two units begins, in units.
+    pairs = [match.start() + count for count, match in enumerate(_ASTRAL.finditer(text))]
+    return lambda offset: offset - bisect.bisect_left(pairs, offset)
+
+
 def _matches(dictionary: int, text: str) -> List[Match]:
-    data = _utf8(text)
-    size = len(data)
-    leads = data.translate(_LEADS) if size != len(text) else None
+    data = _utf16(text)
+    if data is None:
+        data = _utf8(text)
+        next_match, unit, decode = _lib.namari_next_match_with, 1, _from_utf8
+        place = _utf8_places(data, text)
+    else:
+        next_match, unit, decode = _lib.namari_next_match_utf16_with, 2, _from_utf16
+        place = _utf16_places(data, text)
+    size = len(data) // unit
     match = _library.MatchStruct()
     found = ctypes.byref(match)
-    next_match = _lib.namari_next_match_with
     make = tuple.__new__
     result = []
     replacements: dict = {}
-    at = start_at = 0  # the end of the last match, in bytes and in code points
+    at = 0  # the end of the last match, in units
     while True:
         status = next_match(dictionary, data, size, at, found)
         if status != 1:
             break
-        offset, length = match.offset, match.length
-        if leads is None:  # ASCII: a byte is a code point
-            start, end = offset, offset + length
+        offset = match.offset
+        at = offset + match.length
+        if place is None:
+            start, end = offset, at
         else:
-            start = start_at + leads.count(1, at, offset)
-            end = start + leads.count(1, offset, offset + length)
-        replacement = _string_at(match.replacement, match.replacement_length, replacements)
+            start, end = place(offset), place(at)
+        replacement = _string_at(
+            match.replacement, match.replacement_length * unit, replacements, decode
+        )
         result.append(make(Match, (start, end, text[start:end], replacement)))
-        at, start_at = offset + length, end
     if status != 0:
         _fail("matches")
     return result

@@ -11,11 +11,10 @@ from ._conversion import (
     Pair,
     _as_bytes,
     _convert,
+    _convert_text,
     _encoding,
-    _from_utf8,
     _matches,
     _phrases,
-    _utf8,
 )
 from ._dictionary import DictionarySource, _add_source
 from ._errors import _fail, _text_type_error
@@ -115,7 +114,7 @@ class Converter:
         dictionaries = self._dictionaries
         dictionary = dictionaries.acquire()
         try:
-            return _from_utf8(_convert(dictionary, _utf8(text)))
+            return _convert_text(dictionary, text)
         finally:
             dictionaries.release()
 

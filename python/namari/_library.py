@@ -16,8 +16,8 @@ CP932 = 2
 DICTIONARY_BUILTIN = 1
 ERROR = ctypes.c_size_t(-1).value
 
-# The first version with the checker and namari_pair_error.
-MINIMUM_VERSION = (1, 3)
+# The first version that converts UTF-16 text.
+MINIMUM_VERSION = (1, 4)
 _INSTALL = "install libnamari {}.{} or later".format(*MINIMUM_VERSION)
 
 if sys.platform == "win32":
@@ -36,6 +36,7 @@ class FindingStruct(ctypes.Structure):
     _fields_ = [("line", ctypes.c_size_t), ("reason", ctypes.c_char_p), ("warning", ctypes.c_int)]
 
 
+# namari_match, and namari_match_utf16 too: the same fields, in units of the text.
 class MatchStruct(ctypes.Structure):
     _fields_ = [
         ("offset", ctypes.c_size_t),
@@ -108,6 +109,14 @@ def _declare(lib: ctypes.CDLL) -> None:
         ),
         "namari_stream_free": (None, [c_void_p]),
         "namari_next_match_with": (
+            c_int,
+            [c_void_p, c_char_p, c_size_t, c_size_t, ctypes.POINTER(MatchStruct)],
+        ),
+        "namari_convert_utf16_with": (
+            c_size_t,
+            [c_void_p, c_char_p, c_size_t, c_void_p, c_size_t],
+        ),
+        "namari_next_match_utf16_with": (
             c_int,
             [c_void_p, c_char_p, c_size_t, c_size_t, ctypes.POINTER(MatchStruct)],
         ),

@@ -1,6 +1,9 @@
 """The built-in pairs through every function: namari-utf8's worked examples as one table, the same
 rules for bytes in both encodings, the places of the matches, streams cut anywhere, bad input."""
 
+import os
+import re
+
 import pytest
 
 import namari
@@ -140,6 +143,45 @@ def test_texts_that_grow_past_the_first_guess():
         expected = ("ったことじゃしするし\n" * count).encode("cp932")
         assert namari.convert_bytes(("ったし\n" * count).encode("cp932"), "cp932") == expected
     assert namari.convert("です") == "じゃ"
+
+
+def assert_same_long_text(actual, expected):
+    # The place of the first difference, where pytest's diff of two long texts takes minutes.
+    if actual != expected:
+        at = len(os.path.commonprefix([actual, expected]))
+        pytest.fail(f"differ at {at}: {actual[at - 9 : at + 9]!r}, {expected[at - 9 : at + 9]!r}")
+
+
+def test_long_texts_convert_as_their_utf8_does():
+    # A long str is converted a piece at a time, cut at line ends, each piece in UTF-16 or, when
+    # it holds surrogates, in UTF-8: joined, they must be the conversion of the whole in UTF-8.
+    # Its matches are found in UTF-16 when it holds no surrogates, and their indices in the str
+    # count characters outside the BMP, two units each, as one.
+    texts = [text for _, text, _ in CONVERSIONS]
+    plain = "\r\n".join(text for text in texts if not re.search("[\ud800-\udfff]", text))
+    one_line = "で" + "すわたしは😀" * 30_000
+    for surrogates in ("\n".join(texts), ""):
+        text = "\n".join([plain * 300, surrogates, one_line, plain * 300, "😀" * 70_000])
+        expected = namari.convert_bytes(text.encode("utf-8", "surrogatepass"))
+        expected = expected.decode("utf-8", "surrogatepass")
+        assert_same_long_text(namari.convert(text), expected)
+        rebuilt, at = [], 0
+        for match in namari.matches(text):
+            assert text[match.start : match.end] == match.original
+            rebuilt += [text[at : match.start], match.replacement]
+            at = match.end
+        assert_same_long_text("".join(rebuilt) + text[at:], expected)
+
+
+def test_surrogates_brought_together_stay_apart():
+    # A deletion leaves a high and a low surrogate side by side: still two code points, as they
+    # came, not the one character that they would be in UTF-16.
+    with namari.Converter({"です": ""}) as converter:
+        for lines in (0, 50_000):
+            text = "わたしは\n" * lines + "\ud83dです\ude00"
+            converted = converter.convert(text)
+            assert converted == "うちは\n" * lines + "\ud83d\ude00"
+            assert len(converted) == 4 * lines + 2
 
 
 # (name, code page 932 bytes, expected)
