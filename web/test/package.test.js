@@ -20,8 +20,10 @@ const runtimeFiles = packed.filter((file) => !file.endsWith('.d.ts'));
 // and Shift_JIS files apart (0.5 KB). A module of its own for the checker, fetched at the first
 // check(), would keep converting pages at 32 KiB, but it would weigh 8 KB (its own allocator and
 // line reader) and make check() the one function that returns a promise. Link-time optimisation
-// of the module then took back 1 KB of what 1.4's UTF-16 dictionaries added to it.
-const budget = 35 * 1024;
+// of the module then took back 1 KB of what 1.4's UTF-16 dictionaries added to it. 1.4's faster
+// matcher (groups of second characters, pair bits, word scans) adds 2.2 KB to the module's walks:
+// 38 KiB until those are kept out of the build for size.
+const budget = 38 * 1024;
 
 function run(command, args, cwd) {
   return execFileSync(command, args, { cwd, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
