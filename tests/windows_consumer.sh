@@ -72,6 +72,21 @@ warnings=(-std=c99 -Wall -Wextra -Wpedantic -Werror)
 loads convert.exe yes
 runs convert.exe
 
+# Dictionary files through namari.dll: one read by its name, and a directory, which Windows
+# refuses as "Permission denied" and the library reports as what it is.
+"$cc" "${warnings[@]}" -I"$folder/include" examples/c/dictionary.c "$folder/lib/libnamari.dll.a" \
+  -o "$folder/dictionary.exe"
+printf 'ほな\tほんなら\n' >"$folder/mine.tsv"
+mkdir "$folder/a-directory"
+printf 'ほなです\n' | (cd "$folder" && "$wine" dictionary.exe mine.tsv) >"$work/out" ||
+  fail "dictionary.exe mine.tsv: exit status $?"
+[[ $(<"$work/out") == 'ほんならじゃ'$'\r' ]] || fail "dictionary.exe wrote: $(od -An -c "$work/out" | head -3)"
+status=0
+(cd "$folder" && "$wine" dictionary.exe a-directory) </dev/null >/dev/null 2>"$work/err" || status=$?
+[[ $status == 2 && $(<"$work/err") == *'a-directory: Is a directory'* ]] ||
+  fail "dictionary.exe a-directory: status $status, $(<"$work/err")"
+echo "windows consumer: dictionary.exe: ok"
+
 # The zip's CMake package, found where the zip was unpacked: namari::namari through the import
 # library, and namari::namari_static, which links only with the NAMARI_STATIC that it defines.
 quietly cmake -S examples/cmake -B "$work/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
