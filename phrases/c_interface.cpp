@@ -407,12 +407,11 @@ size_t namari_max_converted_size_utf16_with(const namari_dictionary *dictionary,
     return NAMARI_ERROR;
   const namari::Growth by = dictionary->pairs.isBuiltin() ? namari::kUtf16PhraseTableGrowth
                                                           : dictionary->pairs.utf16Pairs().growth;
-  const size_t whole = units / by.denominator;
-  const size_t rest = units % by.denominator;
-  const size_t restPart = (rest * by.numerator + by.denominator - 1) / by.denominator;
-  if (whole > (SIZE_MAX - restPart) / by.numerator)
+  size_t length = 0;
+  // NAMARI_ERROR itself is never a size.
+  if (!namari::maxConvertedLength(units, by, length) || length == NAMARI_ERROR)
     return failSize(ERANGE);
-  return whole * by.numerator + restPart;
+  return length;
 }
 
 int namari_next_match_utf16_with(const namari_dictionary *dictionary, const namari_utf16 *text,

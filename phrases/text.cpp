@@ -111,11 +111,9 @@ std::size_t convertWhole(const Dictionary &dictionary, const char *text, std::si
   }
 }
 
-bool maxConvertedLength(const Dictionary &dictionary, std::size_t size,
-                        std::size_t &length) noexcept {
+bool maxConvertedLength(std::size_t size, Growth by, std::size_t &length) noexcept {
   // size * numerator / denominator, rounded up, as phrase_entry.h's maxConvertedLength computes
   // it, each step checked against the largest size_t.
-  const Growth by = growth(dictionary);
   constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
   const std::size_t whole = size / by.denominator;
   const std::size_t rest = size % by.denominator;
@@ -124,6 +122,11 @@ bool maxConvertedLength(const Dictionary &dictionary, std::size_t size,
     return false;
   length = whole * by.numerator + restPart;
   return true;
+}
+
+bool maxConvertedLength(const Dictionary &dictionary, std::size_t size,
+                        std::size_t &length) noexcept {
+  return maxConvertedLength(size, growth(dictionary), length);
 }
 
 FoundPhrase findNextPhrase(const Dictionary &dictionary, const char *text, std::size_t size,

@@ -36,6 +36,8 @@ std::size_t convertWhole(const Dictionary &dictionary, const char *text, std::si
 /// The longest conversion of \p size bytes of text, or false when that would not fit a size_t.
 bool maxConvertedLength(const Dictionary &dictionary, std::size_t size,
                         std::size_t &length) noexcept;
+/// The same for text that grows by \p by, in any unit.
+bool maxConvertedLength(std::size_t size, Growth by, std::size_t &length) noexcept;
 
 /// The first phrase that the conversion of the \p size bytes at \p text replaces at or after
 /// \p from, which is where a lookup begins: 0, or the end of a phrase found before. Its offset
