@@ -11,7 +11,8 @@
 // decides the conversion, and a stream fed the pieces with the room, the matches replaced in the
 // text and the small capacity's prefix must agree with it, and so must the dictionary reference
 // while the dictionary and the text are small enough for it. A UTF-8 dictionary converts the text
-// made UTF-16 (its ill-formed bytes lone surrogates) exactly as it converts the same text in UTF-8.
+// made UTF-16 (its ill-formed bytes lone surrogates) exactly as it converts the same text in UTF-8,
+// whole and through a UTF-16 stream fed the pieces with the room.
 #include "dictionary_reference.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
@@ -95,9 +96,10 @@ std::u16string utf16Of(std::string_view text) {
 }
 
 /// The UTF-16 conversion of \p text made UTF-16, from and into heap buffers of exactly its units
-/// and room, against the UTF-8 conversion of the same text; and into a small room, its prefix.
+/// and room, against the UTF-8 conversion of the same text; into a small room, its prefix; and a
+/// UTF-16 stream fed pieces of \p pieceSize units with \p roomSize units of room.
 void checkUtf16(const namari_dictionary *dictionary, std::string_view text,
-                std::size_t smallCapacity) {
+                std::size_t smallCapacity, std::size_t pieceSize, std::size_t roomSize) {
   const std::u16string units = utf16Of(text);
   const LibraryRun utf8 = convertWhole(dictionary, toUtf8(units));
   fuzzCheck(utf8.problem.empty(), utf8.problem.c_str());
@@ -112,6 +114,10 @@ void checkUtf16(const namari_dictionary *dictionary, std::string_view text,
     fuzzCheck(std::memcmp(out.get(), expected.data(), room * sizeof(char16_t)) == 0,
               "UTF-16 gave other units than UTF-8");
   }
+  const BasicLibraryRun<char16_t> pieces = convertInPieces<char16_t>(
+      dictionary, units, [pieceSize] { return pieceSize; }, [roomSize] { return roomSize; });
+  fuzzCheck(pieces.problem.empty(), pieces.problem.c_str());
+  fuzzCheck(pieces.output == expected, "a UTF-16 stream differs from the UTF-8 conversion");
 }
 
 void fuzzOne(FuzzInput &input) {
@@ -164,7 +170,7 @@ void fuzzOne(FuzzInput &input) {
                  "a small capacity gave other than the prefix");
 
   if (encoding == NAMARI_UTF8)
-    checkUtf16(dictionary.get(), text, smallCapacity);
+    checkUtf16(dictionary.get(), text, smallCapacity, pieceSize, roomSize);
 
   // The reference tries every phrase at every character.
   if (namari_phrase_count_with(dictionary.get()) <= 400 && text.size() <= 2048) {

@@ -23,10 +23,19 @@ struct namari_dictionary {
 };
 
 struct namari_stream {
+  using Unit = char;
   namari_stream(const namari::Dictionary &dictionary, char *memory) noexcept
       : text(dictionary, memory) {}
 
   namari::TextStream text;
+};
+
+struct namari_stream_utf16 {
+  using Unit = namari_utf16;
+  namari_stream_utf16(const namari::Dictionary &dictionary, namari_utf16 *memory) noexcept
+      : text(dictionary, memory) {}
+
+  namari::Utf16TextStream text;
 };
 
 struct namari_findings {
@@ -36,6 +45,8 @@ struct namari_findings {
 static_assert(std::is_trivially_destructible_v<namari_dictionary>);
 static_assert(std::is_trivially_destructible_v<namari_findings>);
 static_assert(std::is_trivially_destructible_v<namari_stream>);
+static_assert(std::is_trivially_destructible_v<namari_stream_utf16>);
+static_assert(std::is_same_v<namari_utf16, namari::Utf16Unit>);
 
 namespace {
 
@@ -106,6 +117,62 @@ bool readyForUtf16(const namari_dictionary *dictionary) noexcept {
 
 /// The bytes of \p units units; every caller's text lies in memory, so that the count fits.
 size_t bytesOf(size_t units) noexcept { return units * sizeof(namari_utf16); }
+
+/// A new stream of type \p Stream with \p dictionary's pairs, which is ready, and the memory for
+/// the units it holds in one block; NULL with errno ENOMEM.
+template <typename Stream> Stream *newStream(const namari_dictionary *dictionary) noexcept {
+  using Unit = typename Stream::Unit;
+  static_assert(sizeof(Stream) % alignof(Unit) == 0);
+  const size_t extra = decltype(Stream::text)::memoryFor(dictionary->pairs) * sizeof(Unit);
+  void *const memory = std::malloc(sizeof(Stream) + extra);
+  if (memory == nullptr) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  // The units live in the block's storage, past the stream, which the block holds as bytes.
+  auto *const held = reinterpret_cast<Unit *>(static_cast<char *>(memory) + sizeof(Stream));
+  return new (memory) Stream(dictionary->pairs, held);
+}
+
+/// namari_stream_convert for either kind of stream.
+template <typename Stream, typename Unit = typename Stream::Unit>
+size_t convertStream(Stream *stream, const Unit **in, size_t *in_left, Unit **out,
+                     size_t *out_left) noexcept {
+  if (stream == nullptr || out == nullptr || out_left == nullptr ||
+      (*out == nullptr && *out_left > 0))
+    return failSize(EINVAL);
+  const bool ends = in == nullptr || *in == nullptr;
+  if (!ends && (in_left == nullptr || *in_left > SIZE_MAX / sizeof(Unit)))
+    return failSize(EINVAL);
+  Unit *room = *out;
+  size_t roomLeft = *out_left;
+  bool done = false;
+  if (ends) {
+    done = stream->text.finish(room, roomLeft);
+  } else {
+    const Unit *input = *in;
+    size_t inputLeft = *in_left;
+    done = stream->text.convert(input, inputLeft, room, roomLeft);
+    *in = input;
+    *in_left = inputLeft;
+  }
+  *out = room;
+  *out_left = roomLeft;
+  return done ? 0 : failSize(E2BIG);
+}
+
+/// namari_stream_free for either kind of stream.
+template <typename Stream> void freeStream(Stream *stream) noexcept {
+  if (stream == nullptr)
+    return;
+  stream->~Stream();
+  std::free(stream);
+}
+
+/// The most units that wait in a stream of \p dictionary, which is ready.
+size_t maxHeld(const namari_dictionary *dictionary) noexcept {
+  return std::max<size_t>(NAMARI_STREAM_MAX_HELD, namari::TextStream::heldFor(dictionary->pairs));
+}
 
 std::string_view view(const char *text, size_t size) noexcept {
   return size == 0 ? std::string_view{} : std::string_view{text, size};
@@ -258,21 +325,13 @@ size_t namari_max_converted_size_with(const namari_dictionary *dictionary, size_
 namari_stream *namari_stream_new_with(const namari_dictionary *dictionary) {
   if (!ready(dictionary))
     return nullptr;
-  // The stream and the room for the bytes it holds, in one block.
-  const size_t extra = namari::TextStream::memoryFor(dictionary->pairs);
-  void *const memory = std::malloc(sizeof(namari_stream) + extra);
-  if (memory == nullptr) {
-    errno = ENOMEM;
-    return nullptr;
-  }
-  char *const held = static_cast<char *>(memory) + sizeof(namari_stream);
-  return new (memory) namari_stream(dictionary->pairs, held);
+  return newStream<namari_stream>(dictionary);
 }
 
 size_t namari_stream_max_held_with(const namari_dictionary *dictionary) {
   if (!ready(dictionary))
     return NAMARI_ERROR;
-  return std::max<size_t>(NAMARI_STREAM_MAX_HELD, namari::TextStream::heldFor(dictionary->pairs));
+  return maxHeld(dictionary);
 }
 
 int namari_next_match_with(const namari_dictionary *dictionary, const char *text, size_t size,
@@ -344,27 +403,7 @@ int namari_phrase_at(namari_encoding encoding, size_t index, namari_phrase *phra
 
 size_t namari_stream_convert(namari_stream *stream, const char **in, size_t *in_left, char **out,
                              size_t *out_left) {
-  if (stream == nullptr || out == nullptr || out_left == nullptr ||
-      (*out == nullptr && *out_left > 0))
-    return failSize(EINVAL);
-  const bool ends = in == nullptr || *in == nullptr;
-  if (!ends && in_left == nullptr)
-    return failSize(EINVAL);
-  char *room = *out;
-  size_t roomLeft = *out_left;
-  bool done = false;
-  if (ends) {
-    done = stream->text.finish(room, roomLeft);
-  } else {
-    const char *input = *in;
-    size_t inputLeft = *in_left;
-    done = stream->text.convert(input, inputLeft, room, roomLeft);
-    *in = input;
-    *in_left = inputLeft;
-  }
-  *out = room;
-  *out_left = roomLeft;
-  return done ? 0 : failSize(E2BIG);
+  return convertStream(stream, in, in_left, out, out_left);
 }
 
 void namari_stream_reset(namari_stream *stream) {
@@ -372,12 +411,7 @@ void namari_stream_reset(namari_stream *stream) {
     stream->text.reset();
 }
 
-void namari_stream_free(namari_stream *stream) {
-  if (stream == nullptr)
-    return;
-  stream->~namari_stream();
-  std::free(stream);
-}
+void namari_stream_free(namari_stream *stream) { freeStream(stream); }
 
 // ---- UTF-16 text
 
@@ -393,7 +427,7 @@ size_t namari_convert_utf16_with(const namari_dictionary *dictionary, const nama
   const char *const bytes = reinterpret_cast<const char *>(text);
   char *const room = reinterpret_cast<char *>(out);
   const namari::PieceConversion done =
-      namari::convertUtf16Text(dictionary->pairs, bytes, units, room, capacity);
+      namari::convertUtf16Text(dictionary->pairs, bytes, units, units, room, capacity);
   if (!done.full)
     return done.written;
   // The rest does not fit: it is measured, and its first units fill what room is left.
@@ -432,6 +466,30 @@ int namari_next_match_utf16_with(const namari_dictionary *dictionary, const nama
             found.entry.replacement.size() / sizeof(namari_utf16)};
   return 1;
 }
+
+namari_stream_utf16 *namari_stream_new_utf16_with(const namari_dictionary *dictionary) {
+  if (!readyForUtf16(dictionary))
+    return nullptr;
+  return newStream<namari_stream_utf16>(dictionary);
+}
+
+size_t namari_stream_max_held_utf16_with(const namari_dictionary *dictionary) {
+  if (!readyForUtf16(dictionary))
+    return NAMARI_ERROR;
+  return maxHeld(dictionary);
+}
+
+size_t namari_stream_convert_utf16(namari_stream_utf16 *stream, const namari_utf16 **in,
+                                   size_t *in_left, namari_utf16 **out, size_t *out_left) {
+  return convertStream(stream, in, in_left, out, out_left);
+}
+
+void namari_stream_reset_utf16(namari_stream_utf16 *stream) {
+  if (stream != nullptr)
+    stream->text.reset();
+}
+
+void namari_stream_free_utf16(namari_stream_utf16 *stream) { freeStream(stream); }
 
 // ---- Checking dictionary texts
 

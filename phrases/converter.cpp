@@ -1013,13 +1013,14 @@ FoundPhrase findPhrase(const Dictionary &dictionary, const char *text, std::size
 }
 
 PieceConversion convertUtf16Text(const Dictionary &dictionary, const char *text, std::size_t units,
-                                 char *out, std::size_t room) noexcept {
+                                 std::size_t decided, char *out, std::size_t room) noexcept {
   const char *const end = text + 2 * units;
+  const char *const stop = text + 2 * decided;
   return withUtf16Dictionary(dictionary, [&](auto encodingTag, const auto &reader) {
     using Encoding = decltype(encodingTag);
-    const Progress progress = convertWith<Encoding>(text, end, end, out, 2 * room, reader);
+    const Progress progress = convertWith<Encoding>(text, end, stop, out, 2 * room, reader);
     return PieceConversion{static_cast<std::size_t>(progress.input - text) / 2, progress.length / 2,
-                           progress.input < end};
+                           progress.input < stop};
   });
 }
 

@@ -154,10 +154,12 @@ FoundPhrase findPhrase(const Dictionary &dictionary, const char *text, std::size
 // surrogate pair is the character it stands for, and a lone surrogate, like a line end, stops a
 // phrase, as an ill-formed byte does in UTF-8.
 
-/// Converts the whole text of \p units units at \p text into the \p room units at \p out (see
-/// convertPiece, counted in units, with the text's end as its line's).
+/// Converts the text of \p units units at \p text into the \p room units at \p out (see
+/// convertPiece, counted in units, with the text's end as its line's), making lookups only before
+/// the unit \p decided: all of the text when it is \p units; before the units whose conversion may
+/// depend on what follows the text when it stands back far enough (see text.h).
 PieceConversion convertUtf16Text(const Dictionary &dictionary, const char *text, std::size_t units,
-                                 char *out, std::size_t room) noexcept;
+                                 std::size_t decided, char *out, std::size_t room) noexcept;
 
 /// The same, counted in full: its first \p room units are written. Returns its length in units.
 std::size_t measureUtf16Text(const Dictionary &dictionary, const char *text, std::size_t units,

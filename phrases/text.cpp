@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace namari {
@@ -81,6 +82,34 @@ TextConversion convertText(const Dictionary &dictionary, const char *text, std::
   return {readUpTo(line + piece.read), written + piece.written, piece.full};
 }
 
+TextConversion convertText(const Dictionary &dictionary, const Utf16Unit *text, std::size_t size,
+                           bool textEnds, Utf16Unit *out, std::size_t room) noexcept {
+  // UTF-16 text is walked in one piece, line ends and all: a line end stands in no key, so it stops
+  // a phrase as the end of the line would. So everything up to the last line end is decided; after
+  // it, what a lookup may read must be at hand.
+  std::size_t decided = size;
+  if (!textEnds) {
+    // After the last line end among the units that may wait, or where they begin.
+    const std::size_t waiting = std::min(size, lookahead(dictionary) - 1);
+    const Utf16Unit *const lastLine =
+        std::find(std::make_reverse_iterator(text + size),
+                  std::make_reverse_iterator(text + size - waiting), Utf16Unit{'\n'})
+            .base();
+    decided = static_cast<std::size_t>(lastLine - text);
+  }
+  // No output is longer than memory: room past that is never used.
+  room = std::min(room, std::numeric_limits<std::size_t>::max() / sizeof(Utf16Unit));
+  const PieceConversion piece =
+      convertUtf16Text(dictionary, reinterpret_cast<const char *>(text), size, decided,
+                       reinterpret_cast<char *>(out), room);
+  // Where the room ran out between a CR and its LF, the line end goes out whole later, as in
+  // convertText's other encodings.
+  const bool splitsLineEnd = piece.full && piece.read > 0 && piece.read < size &&
+                             text[piece.read - 1] == '\r' && text[piece.read] == '\n';
+  return {piece.read - (splitsLineEnd ? 1 : 0), piece.written - (splitsLineEnd ? 1 : 0),
+          piece.full};
+}
+
 std::size_t convertWhole(const Dictionary &dictionary, const char *text, std::size_t size,
                          char *out, std::size_t capacity) noexcept {
   const TextConversion done = convertText(dictionary, text, size, true, out, capacity);
@@ -154,28 +183,29 @@ FoundPhrase findNextPhrase(const Dictionary &dictionary, const char *text, std::
   return {size, nullptr};
 }
 
-bool TextStream::convert(const char *&in, std::size_t &inLeft, char *&out,
-                         std::size_t &outLeft) noexcept {
+template <typename Unit>
+bool BasicTextStream<Unit>::convert(const Unit *&in, std::size_t &inLeft, Unit *&out,
+                                    std::size_t &outLeft) noexcept {
   if (held_ > 0) {
-    // The held bytes and the start of the input, side by side: enough of the input that the
-    // conversion can get past the held bytes, after which it goes on in the input itself.
-    char *const staged = staged_;
+    // The held units and the start of the input, side by side: enough of the input that the
+    // conversion can get past the held units, after which it goes on in the input itself.
+    Unit *const staged = staged_;
     const std::size_t taken = std::min(inLeft, maxHeld_ + 2);
-    std::memcpy(staged, heldBytes_, held_);
+    std::copy_n(heldUnits_, held_, staged);
     if (taken > 0)
-      std::memcpy(staged + held_, in, taken);
+      std::copy_n(in, taken, staged + held_);
     const std::size_t size = held_ + taken;
     const TextConversion done = convertText(*dictionary_, staged, size, false, out, outLeft);
     out += done.written;
     outLeft -= done.written;
     if (done.read < held_) {
-      // Still inside the held bytes: the room ran out, or the input was too short to decide more,
-      // in which case all of it joins the held bytes.
+      // Still inside the held units: the room ran out, or the input was too short to decide more,
+      // in which case all of it joins the held units.
       held_ -= done.read;
-      std::memmove(heldBytes_, heldBytes_ + done.read, held_);
+      std::copy_n(heldUnits_ + done.read, held_, heldUnits_);
       if (done.full)
         return false;
-      std::memcpy(heldBytes_ + held_, in, taken);
+      std::copy_n(in, taken, heldUnits_ + held_);
       held_ += taken;
       in += taken;
       inLeft -= taken;
@@ -189,7 +219,7 @@ bool TextStream::convert(const char *&in, std::size_t &inLeft, char *&out,
       return false;
     if (taken == used + inLeft) {
       // All of the input was staged: what was left of it waits.
-      std::memcpy(heldBytes_, in, inLeft);
+      std::copy_n(in, inLeft, heldUnits_);
       held_ = inLeft;
       in += inLeft;
       inLeft = 0;
@@ -203,20 +233,24 @@ bool TextStream::convert(const char *&in, std::size_t &inLeft, char *&out,
   outLeft -= done.written;
   if (done.full)
     return false;
-  std::memcpy(heldBytes_, in, inLeft);
+  std::copy_n(in, inLeft, heldUnits_);
   held_ = inLeft;
   in += inLeft;
   inLeft = 0;
   return true;
 }
 
-bool TextStream::finish(char *&out, std::size_t &outLeft) noexcept {
-  const TextConversion done = convertText(*dictionary_, heldBytes_, held_, true, out, outLeft);
+template <typename Unit>
+bool BasicTextStream<Unit>::finish(Unit *&out, std::size_t &outLeft) noexcept {
+  const TextConversion done = convertText(*dictionary_, heldUnits_, held_, true, out, outLeft);
   out += done.written;
   outLeft -= done.written;
   held_ -= done.read;
-  std::memmove(heldBytes_, heldBytes_ + done.read, held_);
+  std::copy_n(heldUnits_ + done.read, held_, heldUnits_);
   return !done.full;
 }
+
+template class BasicTextStream<char>;
+template class BasicTextStream<Utf16Unit>;
 
 } // namespace namari

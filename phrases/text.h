@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace namari {
 
@@ -28,6 +29,16 @@ struct TextConversion {
 TextConversion convertText(const Dictionary &dictionary, const char *text, std::size_t size,
                            bool textEnds, char *out, std::size_t room) noexcept;
 
+/// A unit of UTF-16 text as callers hold it: namari_utf16.
+using Utf16Unit = std::uint_least16_t;
+
+/// convertText for UTF-16 text with a UTF-8 dictionary that is built-in or whose pairs in UTF-16
+/// are made: \p size, \p room and the counts returned are units. Without \p textEnds, every unit
+/// up to the last line end is converted, and of the units after it, the last few (fewer than
+/// lookahead(dictionary)) are left for later: a high surrogate among them waits for its partner.
+TextConversion convertText(const Dictionary &dictionary, const Utf16Unit *text, std::size_t size,
+                           bool textEnds, Utf16Unit *out, std::size_t room) noexcept;
+
 /// The length of the whole conversion of a text. Writes its first min(length, capacity) bytes to
 /// \p out, and nothing past \p out + \p capacity.
 std::size_t convertWhole(const Dictionary &dictionary, const char *text, std::size_t size,
@@ -45,51 +56,61 @@ bool maxConvertedLength(std::size_t size, Growth by, std::size_t &length) noexce
 FoundPhrase findNextPhrase(const Dictionary &dictionary, const char *text, std::size_t size,
                            std::size_t from) noexcept;
 
-/// A conversion fed in pieces. It holds only the few bytes of the current line whose conversion
-/// depends on what comes next: fewer than lookahead(dictionary).
-class TextStream {
+/// A conversion fed in pieces, of text whose units are \p Unit: bytes of the dictionary's encoding
+/// (char), or UTF-16 (Utf16Unit) with a UTF-8 dictionary. It holds only the few units of the
+/// current line whose conversion depends on what comes next: fewer than lookahead(dictionary).
+template <typename Unit> class BasicTextStream {
 public:
-  /// The bytes of memory that a stream of \p dictionary, which is built-in or prepared, needs
-  /// beside itself.
+  /// The units of memory that a stream of \p dictionary, which is built-in or prepared (for
+  /// UTF-16, with its pairs in UTF-16 made), needs beside itself.
   static std::size_t memoryFor(const Dictionary &dictionary) noexcept {
     return 3 * heldFor(dictionary) + 2;
   }
 
   /// A stream of \p dictionary, which must outlive it and not change while it lives, with the
-  /// memoryFor(dictionary) bytes at \p memory, which it uses until it is gone.
-  TextStream(const Dictionary &dictionary, char *memory) noexcept
-      : dictionary_(&dictionary), maxHeld_(heldFor(dictionary)), heldBytes_(memory),
+  /// memoryFor(dictionary) units at \p memory, which it uses until it is gone.
+  BasicTextStream(const Dictionary &dictionary, Unit *memory) noexcept
+      : dictionary_(&dictionary), maxHeld_(heldFor(dictionary)), heldUnits_(memory),
         staged_(memory + maxHeld_) {}
 
   /// Converts what it can of [\p in, \p in + \p inLeft) into [\p out, \p out + \p outLeft) and
   /// advances all four past what it took and wrote. False when the room ran out before the input.
-  bool convert(const char *&in, std::size_t &inLeft, char *&out, std::size_t &outLeft) noexcept;
+  bool convert(const Unit *&in, std::size_t &inLeft, Unit *&out, std::size_t &outLeft) noexcept;
 
   /// Converts what waits as the end of the text and starts a new one. False when the room ran
   /// out first; what was not written still waits.
-  bool finish(char *&out, std::size_t &outLeft) noexcept;
+  bool finish(Unit *&out, std::size_t &outLeft) noexcept;
 
   /// Drops what waits and starts a new text.
   void reset() noexcept { held_ = 0; }
 
-  /// The most bytes a stream of \p dictionary ever holds.
+  /// The most units a stream of \p dictionary ever holds. In UTF-16 the figure of UTF-8 serves:
+  /// a key has no more units than bytes.
   static std::size_t heldFor(const Dictionary &dictionary) noexcept {
     return lookahead(dictionary) - 1;
   }
 
-  /// The most bytes a stream of the built-in pairs of either encoding ever holds.
+  /// The most units a stream of the built-in pairs of either encoding ever holds.
   static constexpr std::size_t kMaxBuiltinHeld =
       std::max(lookahead(TextEncoding::kUtf8), lookahead(TextEncoding::kCp932)) - 1;
 
 private:
   const Dictionary *dictionary_;
   std::size_t maxHeld_;
-  // heldBytes_[0, held_): the last bytes of the current line, not converted yet; maxHeld_ bytes.
-  char *heldBytes_;
-  // Room for the held bytes and the start of the next piece side by side: 2 * maxHeld_ + 2 bytes.
-  char *staged_;
+  // heldUnits_[0, held_): the last units of the current line, not converted yet; maxHeld_ units.
+  Unit *heldUnits_;
+  // Room for the held units and the start of the next piece side by side: 2 * maxHeld_ + 2 units.
+  Unit *staged_;
   std::size_t held_ = 0;
 };
+
+/// A stream of bytes in the dictionary's encoding.
+using TextStream = BasicTextStream<char>;
+/// A stream of UTF-16 text.
+using Utf16TextStream = BasicTextStream<Utf16Unit>;
+
+extern template class BasicTextStream<char>;
+extern template class BasicTextStream<Utf16Unit>;
 
 } // namespace namari
 

@@ -20,28 +20,55 @@
 
 namespace namari {
 
-/// What a driver got: the bytes written, the length namari_convert returned, and what broke, empty
-/// when nothing did.
-struct LibraryRun {
-  std::string output;
+/// What a driver got: the units written (bytes, or UTF-16 units for \p Char char16_t), the length
+/// namari_convert returned, and what broke, empty when nothing did.
+template <typename Char> struct BasicLibraryRun {
+  std::basic_string<Char> output;
   std::size_t length = 0;
   std::string problem;
 };
+using LibraryRun = BasicLibraryRun<char>;
 
 /// A heap copy of exactly \p text, so that a sanitizer sees any read past its end; null for an
 /// empty text, which the interface allows.
-inline std::unique_ptr<char[]> heapCopy(std::string_view text) {
+template <typename Char> std::unique_ptr<Char[]> heapCopy(std::basic_string_view<Char> text) {
   if (text.empty())
     return nullptr;
-  std::unique_ptr<char[]> copy(new char[text.size()]);
+  std::unique_ptr<Char[]> copy(new Char[text.size()]);
   std::copy(text.begin(), text.end(), copy.get());
   return copy;
 }
+inline std::unique_ptr<char[]> heapCopy(std::string_view text) { return heapCopy<char>(text); }
 
-/// Whether the kCanarySize bytes from \p from still hold kCanary.
-inline bool canaryIntact(const char *from) {
-  return std::all_of(from, from + kCanarySize, [](char byte) { return byte == kCanary; });
+/// Whether the kCanarySize units from \p from still hold kCanary.
+template <typename Char> bool canaryIntact(const Char *from) {
+  return std::all_of(from, from + kCanarySize,
+                     [](Char unit) { return unit == static_cast<Char>(kCanary); });
 }
+
+/// The stream functions of the C interface for text of \p Char: bytes, or UTF-16 units (char16_t,
+/// passed as namari_utf16).
+template <typename Char> struct StreamCalls;
+
+template <> struct StreamCalls<char> {
+  using Stream = namari_stream;
+  using Unit = char;
+  static constexpr auto make = namari_stream_new_with;
+  static constexpr auto convert = namari_stream_convert;
+  static constexpr auto free = namari_stream_free;
+  static constexpr auto maxHeld = namari_stream_max_held_with;
+  static constexpr auto maxConvertedSize = namari_max_converted_size_with;
+};
+
+template <> struct StreamCalls<char16_t> {
+  using Stream = namari_stream_utf16;
+  using Unit = namari_utf16;
+  static constexpr auto make = namari_stream_new_utf16_with;
+  static constexpr auto convert = namari_stream_convert_utf16;
+  static constexpr auto free = namari_stream_free_utf16;
+  static constexpr auto maxHeld = namari_stream_max_held_utf16_with;
+  static constexpr auto maxConvertedSize = namari_max_converted_size_utf16_with;
+};
 
 // Each driver takes the dictionary to convert with, or an encoding for its built-in pairs, which
 // goes through the functions of 1.1 that take one.
@@ -96,19 +123,39 @@ LibraryRun convertWhole(Dictionary dictionary, std::string_view text) {
   return run;
 }
 
-/// \p text fed to a new stream in pieces of nextPiece() bytes (the last one cut to what is left),
-/// each call given nextRoom() bytes of room followed by a canary, and then ended. After a call that
+/// \p text's units as the UTF-16 functions take them.
+inline const namari_utf16 *unitsOf(std::u16string_view text) {
+  return reinterpret_cast<const namari_utf16 *>(text.data());
+}
+
+/// namari_convert_utf16_with of \p text into exactly the room it asks for.
+inline std::u16string convertWholeUtf16(const namari_dictionary *dictionary,
+                                        std::u16string_view text) {
+  const std::size_t length =
+      namari_convert_utf16_with(dictionary, unitsOf(text), text.size(), nullptr, 0);
+  std::u16string out(length == NAMARI_ERROR ? 0 : length, u'\0');
+  namari_convert_utf16_with(dictionary, unitsOf(text), text.size(),
+                            reinterpret_cast<namari_utf16 *>(out.data()), out.size());
+  return out;
+}
+
+/// \p text fed to a new stream in pieces of nextPiece() units (the last one cut to what is left),
+/// each call given nextRoom() units of room followed by a canary, and then ended. After a call that
 /// made no progress the next one gets the room that namari.h promises will do, so a driver that
-/// draws no room at all still finishes, and the promise is checked.
-template <typename PieceSize, typename RoomSize>
-LibraryRun convertInPieces(const namari_dictionary *dictionary, std::string_view text,
-                           PieceSize nextPiece, RoomSize nextRoom) {
-  const std::unique_ptr<namari_stream, void (*)(namari_stream *)> stream(
-      namari_stream_new_with(dictionary), namari_stream_free);
-  const std::size_t maxHeld = namari_stream_max_held_with(dictionary);
-  LibraryRun run;
+/// draws no room at all still finishes, and the promise is checked. Bytes through namari_stream, or
+/// UTF-16 through namari_stream_utf16.
+template <typename Char, typename PieceSize, typename RoomSize>
+BasicLibraryRun<Char> convertInPieces(const namari_dictionary *dictionary,
+                                      std::basic_string_view<Char> text, PieceSize nextPiece,
+                                      RoomSize nextRoom) {
+  using Calls = StreamCalls<Char>;
+  using Unit = typename Calls::Unit;
+  const std::unique_ptr<typename Calls::Stream, void (*)(typename Calls::Stream *)> stream(
+      Calls::make(dictionary), Calls::free);
+  const std::size_t maxHeld = Calls::maxHeld(dictionary);
+  BasicLibraryRun<Char> run;
   if (!stream) {
-    run.problem = "namari_stream_new failed";
+    run.problem = "the stream could not be made";
     return run;
   }
   bool stuck = false;
@@ -116,23 +163,24 @@ LibraryRun convertInPieces(const namari_dictionary *dictionary, std::string_view
     const bool ending = at == text.size();
     const std::size_t size =
         ending ? 0 : std::min(static_cast<std::size_t>(nextPiece()), text.size() - at);
-    const std::unique_ptr<char[]> piece = heapCopy(text.substr(at, size));
+    const std::unique_ptr<Char[]> piece = heapCopy(text.substr(at, size));
     // An empty piece still points somewhere: a null *in would end the text.
-    const char *const start = size == 0 ? "" : piece.get();
-    const char *in = start;
+    static constexpr Char kNone[1] = {};
+    const auto *const start = reinterpret_cast<const Unit *>(size == 0 ? kNone : piece.get());
+    const Unit *in = start;
     std::size_t inLeft = size;
     for (;;) {
-      const std::size_t sufficient = namari_max_converted_size_with(dictionary, inLeft + maxHeld);
+      const std::size_t sufficient = Calls::maxConvertedSize(dictionary, inLeft + maxHeld);
       const std::size_t room = stuck ? sufficient : static_cast<std::size_t>(nextRoom());
-      std::vector<char> buffer(room + kCanarySize, kCanary);
-      char *out = buffer.data();
+      std::vector<Char> buffer(room + kCanarySize, static_cast<Char>(kCanary));
+      Unit *out = reinterpret_cast<Unit *>(buffer.data());
       std::size_t outLeft = room;
       const std::size_t inLeftBefore = inLeft;
       errno = 0;
       const std::size_t result =
-          ending ? namari_stream_convert(stream.get(), nullptr, nullptr, &out, &outLeft)
-                 : namari_stream_convert(stream.get(), &in, &inLeft, &out, &outLeft);
-      const auto written = static_cast<std::size_t>(out - buffer.data());
+          ending ? Calls::convert(stream.get(), nullptr, nullptr, &out, &outLeft)
+                 : Calls::convert(stream.get(), &in, &inLeft, &out, &outLeft);
+      const auto written = static_cast<std::size_t>(out - reinterpret_cast<Unit *>(buffer.data()));
       if (written > room || outLeft != room - written || !canaryIntact(buffer.data() + room))
         run.problem = "the stream wrote other than it counted, or past its room";
       else if (inLeft > inLeftBefore || static_cast<std::size_t>(in - start) != size - inLeft)
@@ -157,9 +205,15 @@ LibraryRun convertInPieces(const namari_dictionary *dictionary, std::string_view
 }
 
 template <typename PieceSize, typename RoomSize>
+LibraryRun convertInPieces(const namari_dictionary *dictionary, std::string_view text,
+                           PieceSize nextPiece, RoomSize nextRoom) {
+  return convertInPieces<char>(dictionary, text, nextPiece, nextRoom);
+}
+
+template <typename PieceSize, typename RoomSize>
 LibraryRun convertInPieces(namari_encoding encoding, std::string_view text, PieceSize nextPiece,
                            RoomSize nextRoom) {
-  return convertInPieces(namari_builtin(encoding), text, nextPiece, nextRoom);
+  return convertInPieces<char>(namari_builtin(encoding), text, nextPiece, nextRoom);
 }
 
 /// Whether \p dictionary pairs \p from with \p to.

@@ -207,4 +207,29 @@ TEST(NamariHpp, ConvertsUtf16Strings) {
                std::invalid_argument);
 }
 
+// A UTF-16 stream fed a unit at a time, a surrogate pair cut in two, gives what convert gives; it
+// moves, and refuses a code page 932 dictionary.
+TEST(NamariHpp, Utf16StreamGivesWhatConvertGives) {
+  namari::Dictionary mine;
+  mine.load("\xF0\x9F\x98\x80\tsmile\n");
+  const std::u16string text = u"わたし\U0001F600です\r\nわたく\xD800";
+  namari::Utf16Stream stream(mine);
+  std::u16string out;
+  for (const char16_t unit : text)
+    stream.convert(std::u16string_view(&unit, 1), out);
+  stream.convert(std::u16string_view(), out);
+  stream.finish(out);
+  EXPECT_EQ(out, namari::convert(text, mine));
+
+  namari::Utf16Stream moved = std::move(stream);
+  std::u16string more = moved.convert(u"\U0001F600で");
+  more += moved.convert(u"す");
+  EXPECT_EQ(more + moved.finish(), u"smileじゃ");
+  namari::Utf16Stream builtin;
+  more = builtin.convert(u"わたし");
+  EXPECT_EQ(more + builtin.finish(), u"うち");
+  EXPECT_THROW(namari::Utf16Stream(namari::Dictionary(namari::Encoding::cp932)),
+               std::invalid_argument);
+}
+
 } // namespace

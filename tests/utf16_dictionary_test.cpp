@@ -2,6 +2,7 @@
 // of the same text on random dictionaries and texts that reach surrogate pairs, lone surrogates,
 // characters either side of the surrogates, line ends and NUL; its matches, a room too small, and
 // what it refuses.
+#include "library_drivers.h"
 #include "random_test_support.h"
 #include "utf16_support.h"
 
@@ -22,17 +23,13 @@ namespace {
 
 using DictionaryPtr = std::unique_ptr<namari_dictionary, void (*)(namari_dictionary *)>;
 
-const namari_utf16 *units(std::u16string_view text) {
-  return reinterpret_cast<const namari_utf16 *>(text.data());
-}
-
 /// The UTF-16 conversion of \p text, made with a room of exactly its length.
 std::u16string convertedUtf16(const namari_dictionary *dictionary, std::u16string_view text) {
   const std::size_t length =
-      namari_convert_utf16_with(dictionary, units(text), text.size(), nullptr, 0);
+      namari_convert_utf16_with(dictionary, unitsOf(text), text.size(), nullptr, 0);
   EXPECT_NE(length, NAMARI_ERROR);
   std::u16string out(length, u'\0');
-  EXPECT_EQ(namari_convert_utf16_with(dictionary, units(text), text.size(),
+  EXPECT_EQ(namari_convert_utf16_with(dictionary, unitsOf(text), text.size(),
                                       reinterpret_cast<namari_utf16 *>(out.data()), out.size()),
             length);
   EXPECT_LE(length, namari_max_converted_size_utf16_with(dictionary, text.size()));
@@ -54,7 +51,7 @@ std::u16string matchesReplaced(const namari_dictionary *dictionary, std::u16stri
   std::u16string out;
   std::size_t from = 0;
   namari_match_utf16 match{};
-  while (namari_next_match_utf16_with(dictionary, units(text), text.size(), from, &match) == 1) {
+  while (namari_next_match_utf16_with(dictionary, unitsOf(text), text.size(), from, &match) == 1) {
     EXPECT_GE(match.offset, from);
     out += text.substr(from, match.offset - from);
     out.append(reinterpret_cast<const char16_t *>(match.replacement), match.replacement_length);
@@ -122,7 +119,7 @@ TEST(Utf16DictionaryTest, RandomTextsConvertAsInUtf8) {
       // Too little room: the length is still the whole one, and the units written its start.
       const std::size_t room = expected.empty() ? 0 : engine() % expected.size();
       std::u16string out(room, u'\0');
-      EXPECT_EQ(namari_convert_utf16_with(dictionary.get(), units(input), input.size(),
+      EXPECT_EQ(namari_convert_utf16_with(dictionary.get(), unitsOf(input), input.size(),
                                           reinterpret_cast<namari_utf16 *>(out.data()), room),
                 expected.size());
       EXPECT_EQ(out, expected.substr(0, room));

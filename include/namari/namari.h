@@ -19,11 +19,11 @@
  * 0xE0-0xFF begins a two-byte character (the second byte is never tested) and every other byte is
  * a character of its own, whatever the locale.
  *
- * Every function may be called from any number of threads at once; a namari_stream is used by one
- * thread at a time, and a namari_dictionary is changed by one thread at a time while no other uses
- * it. Nothing is allocated except by the functions that make streams and dictionaries, nothing
- * aborts, and nothing is read or written outside the buffers given. Failures return NAMARI_ERROR or
- * -1 and set errno.
+ * Every function may be called from any number of threads at once; a stream (namari_stream,
+ * namari_stream_utf16) is used by one thread at a time, and a namari_dictionary is changed by one
+ * thread at a time while no other uses it. Nothing is allocated except by the functions that make
+ * streams and dictionaries, nothing aborts, and nothing is read or written outside the buffers
+ * given. Failures return NAMARI_ERROR or -1 and set errno.
  *
  * Valid C99 and C++; needs only <stddef.h> and <stdint.h>.
  */
@@ -338,6 +338,35 @@ typedef struct namari_match_utf16 {
 NAMARI_API int namari_next_match_utf16_with(const namari_dictionary *dictionary,
                                             const namari_utf16 *text, size_t units, size_t from,
                                             namari_match_utf16 *match);
+
+/** A conversion of UTF-16 text fed in pieces: namari_stream in units, a type of its own. */
+typedef struct namari_stream_utf16 namari_stream_utf16;
+
+/** A stream of UTF-16 text with \p dictionary's pairs, which must outlive it and not change while
+ * it lives. NULL with errno EINVAL or ENOMEM. */
+NAMARI_API namari_stream_utf16 *namari_stream_new_utf16_with(const namari_dictionary *dictionary);
+
+/**
+ * namari_stream_convert for UTF-16 text: \p *in_left and \p *out_left count units, and what waits
+ * between calls (at most namari_stream_max_held_utf16_with units) includes a high surrogate at the
+ * end of a piece, which waits for the unit after it. Fed in pieces of any sizes with room of any
+ * sizes, a text gives exactly the units that one namari_convert_utf16_with of the whole text gives.
+ * Also EINVAL when \p *in_left units would not fit in memory.
+ */
+NAMARI_API size_t namari_stream_convert_utf16(namari_stream_utf16 *stream, const namari_utf16 **in,
+                                              size_t *in_left, namari_utf16 **out,
+                                              size_t *out_left);
+
+/** namari_stream_reset for a UTF-16 stream. NULL is allowed. */
+NAMARI_API void namari_stream_reset_utf16(namari_stream_utf16 *stream);
+
+/** namari_stream_free for a UTF-16 stream. NULL is allowed. */
+NAMARI_API void namari_stream_free_utf16(namari_stream_utf16 *stream);
+
+/** namari_stream_max_held_with for a UTF-16 stream, in units: room for
+ * namari_max_converted_size_utf16_with(dictionary, in_left + this) units lets a call take all of
+ * its input. Never less than NAMARI_STREAM_MAX_HELD. */
+NAMARI_API size_t namari_stream_max_held_utf16_with(const namari_dictionary *dictionary);
 
 /* ---- Checking a dictionary text (since 1.3) ----------------------------------------------------
  *

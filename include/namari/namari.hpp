@@ -277,85 +277,163 @@ inline std::u16string convert(std::u16string_view text, const Dictionary &dictio
   return detail::convert(text, dictionary.get());
 }
 
-/// A conversion fed in pieces: the output of all pieces and of finish() together is convert() of
-/// the whole text. Only the few bytes whose conversion depends on what follows wait inside.
-class Stream {
+namespace detail {
+
+/// The C calls behind a stream of text whose characters are \p Char.
+template <typename Char> struct StreamCalls;
+
+template <> struct StreamCalls<char> {
+  using CStream = namari_stream;
+  using Unit = char;
+  static CStream *make(const namari_dictionary *dictionary) noexcept {
+    return namari_stream_new_with(dictionary);
+  }
+  static std::size_t maxHeld(const namari_dictionary *dictionary) noexcept {
+    return namari_stream_max_held_with(dictionary);
+  }
+  static std::size_t maxConvertedSize(const namari_dictionary *dictionary, std::size_t size) {
+    return detail::maxConvertedSize(dictionary, size);
+  }
+  static std::size_t convert(CStream *stream, const Unit **in, std::size_t *inLeft, Unit **out,
+                             std::size_t *outLeft) noexcept {
+    return namari_stream_convert(stream, in, inLeft, out, outLeft);
+  }
+  static void reset(CStream *stream) noexcept { namari_stream_reset(stream); }
+  static void free(CStream *stream) noexcept { namari_stream_free(stream); }
+};
+
+template <> struct StreamCalls<char16_t> {
+  using CStream = namari_stream_utf16;
+  using Unit = namari_utf16;
+  static CStream *make(const namari_dictionary *dictionary) noexcept {
+    return namari_stream_new_utf16_with(dictionary);
+  }
+  static std::size_t maxHeld(const namari_dictionary *dictionary) noexcept {
+    return namari_stream_max_held_utf16_with(dictionary);
+  }
+  static std::size_t maxConvertedSize(const namari_dictionary *dictionary, std::size_t units) {
+    const std::size_t bound = namari_max_converted_size_utf16_with(dictionary, units);
+    if (bound == NAMARI_ERROR)
+      throw std::length_error("namari: text too long to convert at once");
+    return bound;
+  }
+  static std::size_t convert(CStream *stream, const Unit **in, std::size_t *inLeft, Unit **out,
+                             std::size_t *outLeft) noexcept {
+    return namari_stream_convert_utf16(stream, in, inLeft, out, outLeft);
+  }
+  static void reset(CStream *stream) noexcept { namari_stream_reset_utf16(stream); }
+  static void free(CStream *stream) noexcept { namari_stream_free_utf16(stream); }
+};
+
+/// A conversion fed in pieces of std::basic_string_view<Char>, for Stream and Utf16Stream.
+template <typename Char> class BasicStream {
+  using Calls = StreamCalls<Char>;
+  using Unit = typename Calls::Unit;
+
 public:
-  /// A stream with the built-in pairs of \p encoding.
-  explicit Stream(Encoding encoding = Encoding::utf8) : Stream(detail::builtin(encoding)) {}
-  /// A stream with \p dictionary's pairs; the dictionary must outlive it and not change.
-  explicit Stream(const Dictionary &dictionary) : Stream(dictionary.get()) {}
-  Stream(Stream &&other) noexcept
+  using string = std::basic_string<Char>;
+  using string_view = std::basic_string_view<Char>;
+
+  BasicStream(BasicStream &&other) noexcept
       : dictionary_(other.dictionary_), maxHeld_(other.maxHeld_),
         stream_(std::exchange(other.stream_, nullptr)) {}
-  Stream &operator=(Stream &&other) noexcept {
+  BasicStream &operator=(BasicStream &&other) noexcept {
     if (this != &other) {
-      namari_stream_free(stream_);
+      Calls::free(stream_);
       dictionary_ = other.dictionary_;
       maxHeld_ = other.maxHeld_;
       stream_ = std::exchange(other.stream_, nullptr);
     }
     return *this;
   }
-  Stream(const Stream &) = delete;
-  Stream &operator=(const Stream &) = delete;
-  ~Stream() { namari_stream_free(stream_); }
+  BasicStream(const BasicStream &) = delete;
+  BasicStream &operator=(const BasicStream &) = delete;
+  ~BasicStream() { Calls::free(stream_); }
 
   /// Converts \p piece, the next piece of the text, and appends what is decided to \p out.
-  void convert(std::string_view piece, std::string &out) {
+  void convert(string_view piece, string &out) {
     // A null *in would end the text; an empty piece, as a default string_view is, must not.
-    const char *in = piece.empty() ? "" : piece.data();
+    static constexpr Char kNone[1] = {};
+    const Unit *in = reinterpret_cast<const Unit *>(piece.empty() ? kNone : piece.data());
     std::size_t inLeft = piece.size();
     run(&in, &inLeft, piece.size(), out);
   }
   /// The same, returning what is decided.
-  std::string convert(std::string_view piece) {
-    std::string out;
+  string convert(string_view piece) {
+    string out;
     convert(piece, out);
     return out;
   }
 
   /// Ends the text: appends the conversion of what waits to \p out. The stream is then ready for a
   /// new text.
-  void finish(std::string &out) { run(nullptr, nullptr, 0, out); }
+  void finish(string &out) { run(nullptr, nullptr, 0, out); }
   /// The same, returning it.
-  std::string finish() {
-    std::string out;
+  string finish() {
+    string out;
     finish(out);
     return out;
   }
 
   /// Drops what waits and starts a new text.
-  void reset() noexcept { namari_stream_reset(stream_); }
+  void reset() noexcept { Calls::reset(stream_); }
 
   /// The C stream, for calls this class does not wrap; it stays owned by this object.
-  [[nodiscard]] namari_stream *get() const noexcept { return stream_; }
+  [[nodiscard]] typename Calls::CStream *get() const noexcept { return stream_; }
 
-private:
-  explicit Stream(const namari_dictionary *dictionary)
-      : dictionary_(dictionary), maxHeld_(namari_stream_max_held_with(dictionary)),
-        stream_(namari_stream_new_with(dictionary)) {
+protected:
+  explicit BasicStream(const namari_dictionary *dictionary)
+      : dictionary_(dictionary), maxHeld_(Calls::maxHeld(dictionary)),
+        stream_(Calls::make(dictionary)) {
     if (stream_ == nullptr || maxHeld_ == NAMARI_ERROR) {
-      namari_stream_free(stream_);
+      const int failure = errno;
+      Calls::free(stream_);
+      if (failure == EINVAL)
+        throw std::invalid_argument("namari: UTF-16 text needs a UTF-8 dictionary");
       throw std::bad_alloc();
     }
   }
 
-  void run(const char **in, std::size_t *inLeft, std::size_t size, std::string &out) {
+private:
+  void run(const Unit **in, std::size_t *inLeft, std::size_t size, string &out) {
     if (stream_ == nullptr)
       throw std::logic_error("namari: use of a moved-from stream");
     const std::size_t start = out.size();
     // Room for the piece and what waited before it: the stream takes it all in one call.
-    out.resize(start + detail::maxConvertedSize(dictionary_, size + maxHeld_));
-    char *room = out.data() + start;
+    out.resize(start + Calls::maxConvertedSize(dictionary_, size + maxHeld_));
+    Unit *room = reinterpret_cast<Unit *>(out.data() + start);
     std::size_t roomLeft = out.size() - start;
-    namari_stream_convert(stream_, in, inLeft, &room, &roomLeft);
+    Calls::convert(stream_, in, inLeft, &room, &roomLeft);
     out.resize(out.size() - roomLeft);
   }
 
   const namari_dictionary *dictionary_;
   std::size_t maxHeld_;
-  namari_stream *stream_;
+  typename Calls::CStream *stream_;
+};
+
+} // namespace detail
+
+/// A conversion fed in pieces: the output of all pieces and of finish() together is convert() of
+/// the whole text. Only the few bytes whose conversion depends on what follows wait inside.
+class Stream : public detail::BasicStream<char> {
+public:
+  /// A stream with the built-in pairs of \p encoding.
+  explicit Stream(Encoding encoding = Encoding::utf8) : BasicStream(detail::builtin(encoding)) {}
+  /// A stream with \p dictionary's pairs; the dictionary must outlive it and not change.
+  explicit Stream(const Dictionary &dictionary) : BasicStream(dictionary.get()) {}
+};
+
+/// A conversion of UTF-16 text fed in pieces, cut anywhere, inside a surrogate pair too: the
+/// output of all pieces and of finish() together is convert() of the whole text. Only the few
+/// units whose conversion depends on what follows wait inside.
+class Utf16Stream : public detail::BasicStream<char16_t> {
+public:
+  /// A stream with the built-in pairs.
+  Utf16Stream() : BasicStream(detail::builtin(Encoding::utf8)) {}
+  /// A stream with \p dictionary's pairs, which must be a UTF-8 dictionary that outlives it and
+  /// does not change; std::invalid_argument for another.
+  explicit Utf16Stream(const Dictionary &dictionary) : BasicStream(dictionary.get()) {}
 };
 
 /// A phrase that the conversion replaces: its place in the text, and what it becomes.
