@@ -116,6 +116,14 @@ def _declare(lib: ctypes.CDLL) -> None:
             c_size_t,
             [c_void_p, c_char_p, c_size_t, c_void_p, c_size_t],
         ),
+        "namari_stream_new_utf16_with": (c_void_p, [c_void_p]),
+        "namari_stream_max_held_utf16_with": (c_size_t, [c_void_p]),
+        "namari_max_converted_size_utf16_with": (c_size_t, [c_void_p, c_size_t]),
+        "namari_stream_convert_utf16": (
+            c_size_t,
+            [c_void_p, ctypes.POINTER(c_char_p), size_p, void_pp, size_p],
+        ),
+        "namari_stream_free_utf16": (None, [c_void_p]),
         "namari_next_match_utf16_with": (
             c_int,
             [c_void_p, c_char_p, c_size_t, c_size_t, ctypes.POINTER(MatchStruct)],

@@ -137,6 +137,15 @@ def test_convert_stream_of_much_growing_text():
     assert "".join(namari.convert_stream(chunks)) == "ったことじゃしするし" * 9001
 
 
+def test_convert_stream_of_characters_outside_the_bmp_in_pieces_of_any_size():
+    # A call may stop between the two halves of such a character: the high one waits for the low.
+    text = ("😀𠮷わたし" * 20 + "\r\n") * 2
+    expected = namari.convert(text)
+    for size in range(1, 48):
+        chunks = [text[at : at + size] for at in range(0, len(text), size)]
+        assert "".join(namari.convert_stream(chunks)) == expected, size
+
+
 def test_texts_that_grow_past_the_first_guess():
     for count in (333, 50_000):  # a short text and a long one, whose first room differs
         assert namari.convert("ったし\n" * count) == "ったことじゃしするし\n" * count
