@@ -40,6 +40,26 @@ describe('ConverterStream', () => {
     assert.equal(await throughStream([]), '');
   });
 
+  it('never cuts a surrogate pair between the pieces it passes on', async () => {
+    // A call may stop between the halves of a character past U+FFFF; its high half waits.
+    const long = ('😀𠮷わたし'.repeat(20) + '\r\n').repeat(2);
+    for (let size = 1; size < 48; ++size) {
+      const chunks = [];
+      for (let at = 0; at < long.length; at += size) chunks.push(long.slice(at, at + size));
+      const pieces = [];
+      const keep = (piece, controller) => {
+        pieces.push(piece);
+        controller.enqueue(piece);
+      };
+      await throughStream(chunks, () => {
+        const stream = new ConverterStream();
+        return { writable: stream.writable, readable: stream.readable.pipeThrough(new TransformStream({ transform: keep })) };
+      });
+      assert.equal(pieces.join(''), convert(long), `chunks of ${size}`);
+      assert.ok(pieces.every((piece) => piece.length > 0 && piece.isWellFormed?.() !== false), `chunks of ${size}`);
+    }
+  });
+
   it('takes chunks far longer than its buffers, and a chunk of a phrase that grows most', async () => {
     const long = 'わたしは、それでいいです。\n'.repeat(20_000) + 'ったし'.repeat(30_000);
     assert.equal(await throughStream([long.slice(0, 7), long.slice(7)]), convert(long));
