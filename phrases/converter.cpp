@@ -922,6 +922,16 @@ struct Utf16PhraseFinder {
   }
 };
 
+// The conversion of UTF-16 text with one kind of dictionary, a function of its own for each: an
+// engine that optimises a WebAssembly function once it runs hot then compiles the walk of the
+// dictionary in use only (with the two walks in one function, 25-40 ms of a new Converter's first
+// conversion in Node).
+template <typename Encoding, typename Reader>
+NAMARI_COLD Progress convertUtf16With(const char *text, const char *end, const char *stop,
+                                      char *out, std::size_t room, const Reader &reader) noexcept {
+  return convertWith<Encoding>(text, end, stop, out, room, reader);
+}
+
 // Calls \p run with the encoding and the reader of UTF-16 text for \p dictionary, a UTF-8 one that
 // is built-in or whose pairs in UTF-16 are made.
 template <typename Run>
@@ -1018,7 +1028,7 @@ PieceConversion convertUtf16Text(const Dictionary &dictionary, const char *text,
   const char *const stop = text + 2 * decided;
   return withUtf16Dictionary(dictionary, [&](auto encodingTag, const auto &reader) {
     using Encoding = decltype(encodingTag);
-    const Progress progress = convertWith<Encoding>(text, end, stop, out, 2 * room, reader);
+    const Progress progress = convertUtf16With<Encoding>(text, end, stop, out, 2 * room, reader);
     return PieceConversion{static_cast<std::size_t>(progress.input - text) / 2, progress.length / 2,
                            progress.input < stop};
   });

@@ -86,8 +86,10 @@ struct PairIndex {
   Growth growth{1, 1};
 
   /// Where the group of the first character \p value starts in steps, or 0 when no key begins
-  /// with it.
-  [[nodiscard]] std::uint32_t group(unsigned value) const noexcept {
+  /// with it. This and the pair bits are read at nearly every character of Chinese text: they are
+  /// inlined by attribute, which a build for size would otherwise leave as calls (a sixth of the
+  /// WebAssembly module's time with 53,000 pairs).
+  [[nodiscard]] NAMARI_HOT std::uint32_t group(unsigned value) const noexcept {
     if (value < kRowReach)
       return rows[rowOf[value / kRowWidth] * kRowWidth + value % kRowWidth];
     return farGroup(value);
@@ -97,12 +99,12 @@ struct PairIndex {
     return (asciiBeginsKey[ascii >> 6] >> (ascii & 63u) & 1u) != 0;
   }
   /// The bit of pairBits for a key that begins with the characters \p first and \p second.
-  [[nodiscard]] std::uint32_t pairBit(unsigned first, unsigned second) const noexcept {
+  [[nodiscard]] NAMARI_HOT std::uint32_t pairBit(unsigned first, unsigned second) const noexcept {
     const std::uint32_t mixed = (first * 0x9E3779B1u) ^ (second * 0x85EBCA77u);
     return (mixed ^ (mixed >> 15)) & pairBitsMask;
   }
   /// False when no key begins with the characters \p first and \p second.
-  [[nodiscard]] bool mayBeginWith(unsigned first, unsigned second) const noexcept {
+  [[nodiscard]] NAMARI_HOT bool mayBeginWith(unsigned first, unsigned second) const noexcept {
     const std::uint32_t bit = pairBit(first, second);
     return (pairBits[bit >> 6] >> (bit & 63u) & 1u) != 0;
   }

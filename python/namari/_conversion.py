@@ -36,8 +36,11 @@ _LEADS = bytes(0 if 0x80 <= byte < 0xC0 else 1 for byte in range(256))
 # characters or a little more takes memory that the next one reuses, where the whole text at once
 # would take fresh pages for its UTF-16, for the conversion and for its decoding, the first and
 # the last faulted in while the GIL is held: on a virtual machine they cost several times the
-# conversion itself.
-_PIECE = 1 << 15
+# conversion itself. Each piece lets the GIL go once, while the library converts it: pieces of
+# 32 Ki characters made two threads wait on each other's hand-overs (two halves of 13 MB at once
+# took 0.6-0.85 of the time of one after the other; pieces of 128 Ki, 0.58-0.77), and are no
+# faster alone.
+_PIECE = 1 << 17
 # The library's UTF-16 is in the machine's byte order. Python encodes and decodes it with little
 # more than a copy, where UTF-8 costs it several times the library's conversion.
 _UTF16 = "utf-16-le" if sys.byteorder == "little" else "utf-16-be"

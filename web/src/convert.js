@@ -31,16 +31,25 @@ export function convertWith(pairs, text) {
   checkString(text, 'convert');
   const units = text.length;
   if (units === 0) return '';
-  // The string's own units in and its conversion out, with no UTF-8 between.
-  reserve(2 * (units + roomFor(units)));
-  writeUtf16(memory.buffer, scratch, text);
-  let written = 0;
+  // The slices go in one after another at the start of the scratch buffer and their conversions
+  // one after another behind the longest of them, with no UTF-8 between: the module's memory
+  // holds one slice of the text, not all of it, and a first long text touches half the fresh
+  // pages, each of which costs the system a fault.
+  const ends = [];
+  let longest = 0;
   for (let at = 0, end; at < units; at = end) {
     end = text.indexOf('\n', at + SLICE) + 1 || units;
-    written += convertScratch(wasm.namari_convert_utf16_with, pairs.utf8, at, end - at, units + written, 2);
+    ends.push(end);
+    longest = Math.max(longest, end - at);
+  }
+  reserve(2 * (longest + roomFor(units)));
+  let written = 0;
+  for (let i = 0, at = 0; i < ends.length; at = ends[i++]) {
+    writeUtf16(memory.buffer, scratch, ends.length === 1 ? text : text.slice(at, ends[i]));
+    written += convertScratch(wasm.namari_convert_utf16_with, pairs.utf8, 0, ends[i] - at, longest + written, 2);
   }
   // Replacements are whole characters: a well-formed text converts to one.
-  return (utf16 === wellFormedUtf16 || isWellFormed(text) ? wellFormedUtf16 : utf16)(memory.buffer, scratch + 2 * units, written);
+  return (utf16 === wellFormedUtf16 || isWellFormed(text) ? wellFormedUtf16 : utf16)(memory.buffer, scratch + 2 * longest, written);
 }
 
 export function matchesWith(pairs, text) {
