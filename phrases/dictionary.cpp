@@ -179,8 +179,9 @@ bool Dictionary::prepareUtf16() const noexcept {
 bool Dictionary::buildUtf16() const noexcept {
   releaseUtf16();
   const std::size_t count = index_.count;
-  // Each key and replacement, a 0 unit after each: no more units than bytes, and two bytes a unit.
-  std::size_t bytes = 0;
+  // Each key and replacement, a 0 unit after each: no more units than bytes, and two bytes a
+  // unit; then the terminator's 0 unit.
+  std::size_t bytes = 2;
   for (std::size_t i = 0; i < count; ++i)
     bytes += 2 * (entries_[i].key.size() + entries_[i].replacement.size() + 2);
   if (!utf16Text_.reserve(bytes) || !utf16Entries_.reserve(count + 1) ||
@@ -206,8 +207,10 @@ bool Dictionary::buildUtf16() const noexcept {
     utf16KeyLengths_.push(
         static_cast<std::uint8_t>(std::min<std::size_t>(key.size(), PairIndex::kLongKey)));
   }
-  // The terminator entry: empty strings that stand on a unit 0.
-  const std::string_view none(std::begin(kZeroUnit), std::begin(kZeroUnit));
+  // The terminator entry: empty strings that stand on a 0 unit of the text, as the keys do.
+  std::memcpy(at, kZeroUnit, sizeof kZeroUnit);
+  const std::string_view none(at, 0);
+  at += sizeof kZeroUnit;
   utf16Entries_.push({none, none});
   utf16Text_.resize(static_cast<std::size_t>(at - utf16Text_.data()));
   utf16_.entries = utf16Entries_.data();
