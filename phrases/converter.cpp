@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -315,9 +316,10 @@ struct Utf8BuiltInReader {
 // the same keys at the same positions. A key's characters are its units.
 struct Utf16BuiltInReader {
   static constexpr bool kExactFirstRange = true;
-  // An ASCII character is a unit of two bytes, not the byte that an ASCII run is made of; a lookup
-  // for it ends at the first-character index.
+  // An ASCII character is a unit of two bytes, not the byte that an ASCII run is made of: runs of
+  // such units pass without lookups instead (kPassesAsciiUnits), as no key begins with one.
   static constexpr bool kCopiesAsciiRuns = false;
+  static constexpr bool kPassesAsciiUnits = Utf8BuiltInReader::kCopiesAsciiRuns;
   static constexpr bool beginsKey(unsigned char /*ascii*/) noexcept { return false; }
 
   /// The entry at \p position, its strings seen as bytes.
@@ -373,10 +375,11 @@ template <typename Encoding> struct IndexReader {
 // decoded from the keys' units, a surrogate pair as one.
 struct Utf16IndexReader {
   static constexpr bool kExactFirstRange = true;
-  // An ASCII character is a unit of two bytes, not the byte that an ASCII run is made of.
+  // An ASCII character is a unit of two bytes, not the byte that an ASCII run is made of: runs of
+  // such units that begin no key pass without lookups instead (kPassesAsciiUnits).
   static constexpr bool kCopiesAsciiRuns = false;
+  static constexpr bool kPassesAsciiUnits = true;
   static constexpr bool kSteps = true;
-  static constexpr bool beginsKey(unsigned char /*ascii*/) noexcept { return false; }
 
   const PairIndex *index;
   const Utf16Pairs *pairs;
@@ -384,6 +387,9 @@ struct Utf16IndexReader {
   [[nodiscard]] const PairIndex &pairIndex() const noexcept { return *index; }
   [[nodiscard]] const PhraseEntry &entry(std::size_t position) const noexcept {
     return pairs->entries[position];
+  }
+  [[nodiscard]] bool beginsKey(unsigned char ascii) const noexcept {
+    return index->beginsKey(ascii);
   }
   [[nodiscard]] NAMARI_HOT std::size_t keyLength(std::size_t position) const noexcept {
     const std::uint8_t length = pairs->keyLengths[position];
@@ -603,10 +609,23 @@ NAMARI_COLD Lookup lookupOutOfLine(const char *input, const char *lineEnd, const
   return lookup<Encoding>(input, lineEnd, reader, known);
 }
 
-// Whether \p byte is an ASCII character that begins no key of \p reader's.
-template <typename Reader> NAMARI_HOT bool passesAsAscii(const Reader &reader, char byte) noexcept {
-  return static_cast<unsigned char>(byte) < 0x80 &&
-         !reader.beginsKey(static_cast<unsigned char>(byte));
+// Whether the walk of UTF-16 text for \p Visitor passes over runs of ASCII units that begin no
+// key of \p Reader's without lookups: in a build for size, only the walks that convert.
+template <typename Reader, typename Visitor> constexpr bool kPassesAsciiUnits = requires {
+  requires Reader::kPassesAsciiUnits;
+#ifdef NAMARI_SIZE_FIRST
+  requires Visitor::kConverts;
+#endif
+};
+
+// Whether the ASCII character at \p at, a byte or (Unit char16_t) a UTF-16 unit, begins no key of
+// \p reader's.
+template <typename Unit, typename Reader>
+NAMARI_HOT bool passesAsAscii(const Reader &reader, const char *at) noexcept {
+  Unit unit{};
+  std::memcpy(&unit, at, sizeof unit);
+  const auto value = static_cast<std::make_unsigned_t<Unit>>(unit);
+  return value < 0x80 && !reader.beginsKey(static_cast<unsigned char>(value));
 }
 
 // Whether some key of \p reader's begins with an ASCII character: only those of an index may.
@@ -617,25 +636,30 @@ template <typename Reader> NAMARI_HOT bool someAsciiBeginsKey(const Reader &read
     return false;
 }
 
-// The end of the run of ASCII bytes that begin no key of \p reader's from \p from on, before
-// \p limit: 8 bytes at a time while no ASCII byte begins a key, the common case.
-template <typename Reader>
+// The end of the run of ASCII characters (bytes, or UTF-16 units) that begin no key of \p reader's
+// from \p from on, before \p limit: 8 bytes at a time while no ASCII character begins a key, the
+// common case.
+template <typename Unit, typename Reader>
 NAMARI_HOT const char *asciiRunEnd(const Reader &reader, const char *from,
                                    const char *limit) noexcept {
   if (!someAsciiBeginsKey(reader)) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    // The bits of each unit above its lowest 7, whichever end of the word holds the first unit.
+    constexpr std::uint64_t kHighBits =
+        sizeof(Unit) == 1 ? 0x8080808080808080u : 0xFF80FF80FF80FF80u;
     for (std::uint64_t word = 0; limit - from >= 8; from += 8) {
       std::memcpy(&word, from, sizeof word);
       if ((word & kHighBits) != 0) {
-        // The first byte of the word in memory is its lowest where words are little-endian.
+        // The first unit of the word in memory is its lowest where words are little-endian.
         if constexpr (std::endian::native == std::endian::little)
-          return from + std::countr_zero(word & kHighBits) / 8;
+          return from + static_cast<unsigned>(std::countr_zero(word & kHighBits)) /
+                            (8 * sizeof(Unit)) * sizeof(Unit);
         break;
       }
     }
   }
-  while (from < limit && passesAsAscii(reader, *from))
-    ++from;
+  while (limit - from >= static_cast<std::ptrdiff_t>(sizeof(Unit)) &&
+         passesAsAscii<Unit>(reader, from))
+    from += sizeof(Unit);
   return from;
 }
 
@@ -684,7 +708,7 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
       const char *run = input;
       while (run < limit) {
         if (static_cast<unsigned char>(*run) < 0x80) {
-          run = asciiRunEnd(reader, run, limit);
+          run = asciiRunEnd<char>(reader, run, limit);
           known = {0, 0};
           continue;
         }
@@ -704,17 +728,20 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
         continue;
       }
       input = run;
-    } else if constexpr (Reader::kCopiesAsciiRuns) {
+    } else if constexpr (Reader::kCopiesAsciiRuns || kPassesAsciiUnits<Reader, Visitor>) {
       // Each ASCII byte is a character of its own (in code page 932 too: a byte below 0x80 where a
-      // character begins is never a lead byte). Where it begins no key, the lookup there would
-      // fail, so a run of such bytes is passed on without lookups, as far as the room and the
-      // decided text go. The first byte is tested before anything else: most characters of
-      // Japanese text are not ASCII, and pay only for that.
-      if (passesAsAscii(reader, *input)) {
-        const std::size_t room = visitor.room() - pendingBytes(input);
+      // character begins is never a lead byte), and in UTF-16 each ASCII unit. Where it begins no
+      // key, the lookup there would fail, so a run of them is passed on without lookups, as far as
+      // the room and the decided text go: most of a text of markup, code or Latin letters, and of
+      // many a Chinese or Japanese one. The first is tested before anything else: most characters
+      // of Japanese text are not ASCII, and pay only for that.
+      using Unit = std::conditional_t<Reader::kCopiesAsciiRuns, char, char16_t>;
+      if (passesAsAscii<Unit>(reader, input)) {
+        const std::size_t room =
+            (visitor.room() - pendingBytes(input)) / sizeof(Unit) * sizeof(Unit);
         const char *const limit =
             room < static_cast<std::size_t>(stop - input) ? input + room : stop;
-        const char *const run = asciiRunEnd(reader, input, limit);
+        const char *const run = asciiRunEnd<Unit>(reader, input, limit);
         if (run != input) {
           input = run;
           known = {0, 0};

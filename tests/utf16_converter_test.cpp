@@ -78,13 +78,17 @@ TEST(Utf16ConverterTest, WorkedExamples) {
   }
 }
 
-// Random text of keys, their starts, kana, ASCII, line ends, NUL, surrogates alone and paired, and
-// units at the edges of the key index's range.
+// Random text of keys, their starts, kana, ASCII alone and in runs that pass four units at a
+// time, line ends, NUL, surrogates alone and paired, and units at the edges of the key index's
+// range.
 std::u16string randomText(Engine &engine, std::size_t pieces) {
-  static constexpr std::u16string_view kOthers[] = {
-      u"あ",   u"い",  u"で",      u"す",     u"。",     u"、",           u"a", u" ",      u"\n",
-      u"\r\n", u"\r",  {u"\0", 1}, u"\xd800", u"\xdc00", u"\xdbff\xdfff", u"😀", u"\xffff", u"\x7f",
-      u"\x80", u"\xff"};
+  static constexpr std::u16string_view kOthers[] = {u"あ",     u"い",     u"で",
+                                                    u"す",     u"。",     u"、",
+                                                    u"a",      u" ",      u"\n",
+                                                    u"\r\n",   u"\r",     {u"\0", 1},
+                                                    u"\xd800", u"\xdc00", u"\xdbff\xdfff",
+                                                    u"😀",      u"\xffff", u"\x7f",
+                                                    u"\x80",   u"\xff",   u"ASCII text, 0-9\t"};
   std::u16string text;
   for (std::size_t i = 0; i < pieces; ++i) {
     if (below(engine, 2) == 0) {

@@ -85,13 +85,18 @@ TEST(Utf16DictionaryTest, RandomTextsConvertAsInUtf8) {
   std::mt19937_64 engine(20261214);
   for (int round = 0; round < 300; ++round) {
     const bool builtin = round % 5 == 0;
+    // Some dictionaries have no key that begins with ASCII: runs of it then pass without lookups.
+    const bool asciiKeys = round % 3 != 1;
     const DictionaryPtr dictionary(
         namari_dictionary_new(NAMARI_UTF8, builtin ? NAMARI_DICTIONARY_BUILTIN : 0),
         namari_dictionary_free);
     std::vector<std::u16string> words;
     const std::size_t pairs = engine() % 40;
     for (std::size_t i = 0; i < pairs; ++i) {
-      const std::string phrase = toUtf8(randomWord(engine, 4));
+      std::u16string word = randomWord(engine, 4);
+      while (!asciiKeys && word[0] < 0x80)
+        word = randomWord(engine, 4);
+      const std::string phrase = toUtf8(word);
       const std::string replacement = engine() % 6 == 0 ? "" : toUtf8(randomWord(engine, 6));
       ASSERT_EQ(namari_dictionary_add(dictionary.get(), phrase.data(), phrase.size(),
                                       replacement.data(), replacement.size()),
@@ -102,13 +107,16 @@ TEST(Utf16DictionaryTest, RandomTextsConvertAsInUtf8) {
       std::u16string input;
       const std::size_t pieces = engine() % 30;
       for (std::size_t i = 0; i < pieces; ++i) {
-        const auto kind = engine() % 4;
+        const auto kind = engine() % 5;
         if (kind == 0 && !words.empty())
           input += words[engine() % words.size()];
         else if (kind == 1)
           input += kBreakers[engine() % std::size(kBreakers)];
         else if (kind == 2)
           input += u"\u308f\u305f\u3057\u3067\u3059"; // わたしです
+        else if (kind == 3)
+          input += std::u16string_view(u"a line of ASCII,\tbe it text or markup\n")
+                       .substr(engine() % 8, engine() % 40);
         else
           input += randomWord(engine, 3);
       }
