@@ -209,7 +209,7 @@ bool Dictionary::buildUtf16() const noexcept {
   }
   // The terminator entry: empty strings that stand on a 0 unit of the text, as the keys do.
   std::memcpy(at, kZeroUnit, sizeof kZeroUnit);
-  const std::string_view none(at, 0);
+  const std::string_view none(at, at);
   at += sizeof kZeroUnit;
   utf16Entries_.push({none, none});
   utf16Text_.resize(static_cast<std::size_t>(at - utf16Text_.data()));
