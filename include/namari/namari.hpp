@@ -203,15 +203,20 @@ inline const namari_dictionary *builtin(Encoding encoding) {
   return found;
 }
 
-/// namari_max_converted_size_with, or std::length_error where the figure does not fit.
-inline std::size_t maxConvertedSize(const namari_dictionary *dictionary, std::size_t size) {
-  const std::size_t bound = namari_max_converted_size_with(dictionary, size);
+/// \p bound, a figure of namari_max_converted_size_with or of its UTF-16 form, or for
+/// NAMARI_ERROR std::bad_alloc (no memory) or std::length_error (the figure does not fit).
+inline std::size_t checkedBound(std::size_t bound) {
   if (bound == NAMARI_ERROR) {
     if (errno == ENOMEM)
       throw std::bad_alloc();
     throw std::length_error("namari: text too long to convert at once");
   }
   return bound;
+}
+
+/// namari_max_converted_size_with, checked.
+inline std::size_t maxConvertedSize(const namari_dictionary *dictionary, std::size_t size) {
+  return checkedBound(namari_max_converted_size_with(dictionary, size));
 }
 
 inline std::string convert(std::string_view text, const namari_dictionary *dictionary) {
@@ -312,10 +317,7 @@ template <> struct StreamCalls<char16_t> {
     return namari_stream_max_held_utf16_with(dictionary);
   }
   static std::size_t maxConvertedSize(const namari_dictionary *dictionary, std::size_t units) {
-    const std::size_t bound = namari_max_converted_size_utf16_with(dictionary, units);
-    if (bound == NAMARI_ERROR)
-      throw std::length_error("namari: text too long to convert at once");
-    return bound;
+    return checkedBound(namari_max_converted_size_utf16_with(dictionary, units));
   }
   static std::size_t convert(CStream *stream, const Unit **in, std::size_t *inLeft, Unit **out,
                              std::size_t *outLeft) noexcept {
