@@ -99,8 +99,7 @@ bool Dictionary::add(std::string_view phrase, std::string_view replacement) noex
     return false;
   const auto offset = static_cast<std::uint32_t>(textSize);
   const auto phraseLength = static_cast<std::uint32_t>(phrase.size());
-  const Pair pair{offset, phraseLength, offset + phraseLength + 1,
-                  static_cast<std::uint32_t>(replacement.size())};
+  const Pair pair{offset, phraseLength, static_cast<std::uint32_t>(replacement.size())};
   const char nul = '\0';
   if (!pairs_.push(pair))
     return false;
@@ -112,6 +111,13 @@ bool Dictionary::add(std::string_view phrase, std::string_view replacement) noex
   }
   changed();
   return true;
+}
+
+void Dictionary::reserve(std::size_t pairs, std::size_t bytes) noexcept {
+  if (pairs <= SIZE_MAX - pairs_.size() && bytes <= SIZE_MAX - text_.size()) {
+    pairs_.reserve(pairs_.size() + pairs);
+    text_.reserve(text_.size() + bytes);
+  }
 }
 
 void Dictionary::rollback(std::size_t added) noexcept {
@@ -300,7 +306,7 @@ bool Dictionary::build() const noexcept {
       return builtin[order];
     const Pair &pair = pairs_[order - builtin.size()];
     return {{text_.data() + pair.phrase, pair.phraseLength},
-            {text_.data() + pair.replacement, pair.replacementLength}};
+            {text_.data() + pair.replacement(), pair.replacementLength}};
   };
   const auto keyOf = [&](std::uint32_t order) { return pairOf(order).key; };
   for (std::size_t order = 0; order < total; ++order)

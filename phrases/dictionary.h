@@ -140,6 +140,11 @@ public:
   /// dictionary is then unchanged.
   bool add(std::string_view phrase, std::string_view replacement) noexcept;
 
+  /// Room for \p pairs more pairs whose phrases and replacements take \p bytes in all, so that
+  /// adding a dictionary's lines touches no more memory than they take. A hint: add() grows the
+  /// room as it needs all the same.
+  void reserve(std::size_t pairs, std::size_t bytes) noexcept;
+
   /// How many pairs were added; rollback() to it takes back every pair added since.
   [[nodiscard]] std::size_t added() const noexcept { return pairs_.size(); }
   void rollback(std::size_t added) noexcept;
@@ -170,12 +175,14 @@ public:
   void release() noexcept;
 
 private:
-  // Offsets into text_, which is kept below 4 GiB, so that large dictionaries stay small.
+  // Offsets into text_, which is kept below 4 GiB, so that large dictionaries stay small. The
+  // replacement follows its phrase and the phrase's 0x00 byte.
   struct Pair {
     std::uint32_t phrase;
     std::uint32_t phraseLength;
-    std::uint32_t replacement;
     std::uint32_t replacementLength;
+
+    [[nodiscard]] std::uint32_t replacement() const noexcept { return phrase + phraseLength + 1; }
   };
 
   /// Makes what \p state guards with \p make, once: the first caller to find it stale makes it, and

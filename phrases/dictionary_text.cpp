@@ -101,6 +101,11 @@ const char *encodingMistake(TextEncoding encoding, std::string_view text) noexce
 
 LoadResult loadDictionaryText(Dictionary &dictionary, std::string_view text) noexcept {
   const std::size_t before = dictionary.added();
+  // A line of a pair takes as many bytes as the pair does in the dictionary, its TAB and line end
+  // for the two 0x00 bytes (a last line without a line end, one more): room made once is never
+  // copied as it grows, which with tens of thousands of pairs would touch twice the memory.
+  dictionary.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
+                     text.size() + 1);
   DictionaryText reader(dictionary.encoding(), text);
   LoadResult result;
   std::string_view phrase;
