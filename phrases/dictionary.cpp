@@ -161,15 +161,17 @@ std::size_t toUtf16(std::string_view text, char *out) noexcept {
     std::memcpy(out, &value, sizeof value);
     out += sizeof value;
   };
-  for (std::size_t at = 0; at < text.size();) {
-    const Character character = text[at] == '\0' ? Character{0, 1} : Utf8::keyCharAt(text, at);
-    if (character.value >= 0x10000) {
-      put(0xD800 + ((character.value - 0x10000) >> 10));
-      put(0xDC00 + ((character.value - 0x10000) & 0x3FF));
+  // Being well-formed, each character is read without checks, its width told by its lead byte.
+  for (const char *at = text.data(), *const end = at + text.size(); at < end;) {
+    const auto lead = static_cast<unsigned char>(*at);
+    const unsigned value = Utf8::keyChar(at);
+    if (value >= 0x10000) {
+      put(0xD800 + ((value - 0x10000) >> 10));
+      put(0xDC00 + ((value - 0x10000) & 0x3FF));
     } else {
-      put(character.value);
+      put(value);
     }
-    at += character.width;
+    at += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
   }
   return static_cast<std::size_t>(out - start);
 }
@@ -195,6 +197,10 @@ bool Dictionary::buildUtf16() const noexcept {
     releaseUtf16();
     return false;
   }
+  // Written in place: the room is there for all of them.
+  utf16Entries_.resize(count + 1);
+  utf16Heads_.resize(count);
+  utf16KeyLengths_.resize(count);
   char *at = utf16Text_.data();
   constexpr char kZeroUnit[2] = {};
   for (std::size_t i = 0; i < count; ++i) {
@@ -206,18 +212,18 @@ bool Dictionary::buildUtf16() const noexcept {
     at += replacement.size();
     std::memcpy(at, kZeroUnit, sizeof kZeroUnit);
     at += sizeof kZeroUnit;
-    utf16Entries_.push({key, replacement});
+    utf16Entries_[i] = {key, replacement};
     std::uint64_t head = 0;
     std::memcpy(&head, key.data(), std::min(key.size(), Utf16Pairs::kHeadSize));
-    utf16Heads_.push(head);
-    utf16KeyLengths_.push(
-        static_cast<std::uint8_t>(std::min<std::size_t>(key.size(), PairIndex::kLongKey)));
+    utf16Heads_[i] = head;
+    utf16KeyLengths_[i] =
+        static_cast<std::uint8_t>(std::min<std::size_t>(key.size(), PairIndex::kLongKey));
   }
   // The terminator entry: empty strings that stand on a 0 unit of the text, as the keys do.
   std::memcpy(at, kZeroUnit, sizeof kZeroUnit);
   const std::string_view none(at, at);
   at += sizeof kZeroUnit;
-  utf16Entries_.push({none, none});
+  utf16Entries_[count] = {none, none};
   utf16Text_.resize(static_cast<std::size_t>(at - utf16Text_.data()));
   utf16_.entries = utf16Entries_.data();
   utf16_.heads = utf16Heads_.data();
