@@ -315,9 +315,11 @@ bool Dictionary::build() const noexcept {
             {text_.data() + pair.replacement(), pair.replacementLength}};
   };
   const auto keyOf = [&](std::uint32_t order) { return pairOf(order).key; };
+  // Here and below, written in place where the room is made.
+  incoming.resize(total);
   for (std::size_t order = 0; order < total; ++order)
-    incoming.push(
-        {headOf(keyOf(static_cast<std::uint32_t>(order))), static_cast<std::uint32_t>(order)});
+    incoming[order] = {headOf(keyOf(static_cast<std::uint32_t>(order))),
+                       static_cast<std::uint32_t>(order)};
   sortIncoming(encoding_, incoming.begin(), incoming.end(), keyOf);
 
   // Of the pairs with one phrase, now side by side in the order they came, the last one stays.
@@ -325,19 +327,21 @@ bool Dictionary::build() const noexcept {
     incoming.release();
     return false;
   }
-  for (std::size_t i = 0; i < incoming.size(); ++i)
-    if (i + 1 == incoming.size() || keyOf(incoming[i].order) != keyOf(incoming[i + 1].order))
-      entries_.push(pairOf(incoming[i].order));
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < total; ++i)
+    if (i + 1 == total || keyOf(incoming[i].order) != keyOf(incoming[i + 1].order))
+      entries_[count++] = pairOf(incoming[i].order);
   incoming.release();
-  const std::size_t count = entries_.size();
-  entries_.push({"", ""}); // the terminator entry
+  entries_[count] = {"", ""}; // the terminator entry
+  entries_.resize(count + 1);
   if (!keyLengths_.reserve(count)) {
     releaseIndex();
     return false;
   }
+  keyLengths_.resize(count);
   for (std::size_t i = 0; i < count; ++i)
-    keyLengths_.push(static_cast<std::uint8_t>(
-        std::min<std::size_t>(entries_[i].key.size(), PairIndex::kLongKey)));
+    keyLengths_[i] = static_cast<std::uint8_t>(
+        std::min<std::size_t>(entries_[i].key.size(), PairIndex::kLongKey));
 
   // The first two characters of every key of two or more, hashed into about 16 bits a key: a
   // lookup for a pair that no key begins with, the common case in a text whose every character
