@@ -280,16 +280,60 @@ bool keyBefore(const Incoming &a, const Incoming &b, const KeyOf &keyOf) noexcep
 // double the largest code in the library (it counts in the WebAssembly module's size), and the
 // branch costs nothing next to a comparison of keys.
 template <typename KeyOf>
-void sortIncoming(TextEncoding encoding, Incoming *begin, Incoming *end,
+NAMARI_COLD bool keyBeforeOutOfLine(bool utf8, const Incoming &a, const Incoming &b,
+                                    const KeyOf &keyOf) noexcept {
+  return utf8 ? keyBefore<Utf8>(a, b, keyOf) : keyBefore<ShiftJis>(a, b, keyOf);
+}
+
+// Sorts the \p count pairs at \p items by \p before, merging runs back and forth between them
+// and \p spare, room for as many: n log n comparisons whatever the order, each in the sort's
+// own code, in less code than an introsort's.
+template <typename Before>
+void mergeSort(Incoming *items, Incoming *spare, std::size_t count, const Before &before) noexcept {
+  // Runs of kRun, sorted by insertion first.
+  constexpr std::size_t kRun = 16;
+  for (std::size_t low = 0; low < count; low += kRun) {
+    const std::size_t high = std::min(low + kRun, count);
+    for (std::size_t i = low + 1; i < high; ++i) {
+      const Incoming item = items[i];
+      std::size_t at = i;
+      for (; at > low && before(item, items[at - 1]); --at)
+        items[at] = items[at - 1];
+      items[at] = item;
+    }
+  }
+  Incoming *from = items;
+  Incoming *to = spare;
+  for (std::size_t width = kRun; width < count; width *= 2) {
+    for (std::size_t low = 0; low < count; low += 2 * width) {
+      const std::size_t middle = std::min(low + width, count);
+      const std::size_t high = std::min(middle + width, count);
+      std::size_t a = low;
+      std::size_t b = middle;
+      for (std::size_t out = low; out < high; ++out)
+        to[out] = b == high || (a < middle && !before(from[b], from[a])) ? from[a++] : from[b++];
+    }
+    std::swap(from, to);
+  }
+  if (from != items)
+    std::copy_n(from, count, items);
+}
+
+// Sorts the pairs from \p begin to \p end into key order, then the order they came in, with
+// \p spare, room for as many, to merge into.
+template <typename KeyOf>
+void sortIncoming(TextEncoding encoding, Incoming *begin, Incoming *end, Incoming *spare,
                   const KeyOf &keyOf) noexcept {
   const bool utf8 = encoding == TextEncoding::kUtf8;
+  // Most comparisons of UTF-8 keys are told by the heads alone.
   const auto before = [utf8, &keyOf](const Incoming &a, const Incoming &b) {
-    return utf8 ? keyBefore<Utf8>(a, b, keyOf) : keyBefore<ShiftJis>(a, b, keyOf);
+    if (utf8 && a.head != b.head)
+      return a.head < b.head;
+    return keyBeforeOutOfLine(utf8, a, b, keyOf);
   };
   // Dictionaries are often written in order already, as a listing gives them: then no sort.
-  if (std::is_sorted(begin, end, before))
-    return;
-  std::sort(begin, end, before);
+  if (!std::is_sorted(begin, end, before))
+    mergeSort(begin, spare, static_cast<std::size_t>(end - begin), before);
 }
 
 } // namespace
@@ -320,13 +364,17 @@ bool Dictionary::build() const noexcept {
   for (std::size_t order = 0; order < total; ++order)
     incoming[order] = {headOf(keyOf(static_cast<std::uint32_t>(order))),
                        static_cast<std::uint32_t>(order)};
-  sortIncoming(encoding_, incoming.begin(), incoming.end(), keyOf);
-
-  // Of the pairs with one phrase, now side by side in the order they came, the last one stays.
+  // The sorted pairs' room serves the sort first, as room to merge into: it takes as much as
+  // the pairs on their way in, or more, and comes from realloc, aligned for either.
+  static_assert(sizeof(PhraseEntry) >= sizeof(Incoming));
   if (!entries_.reserve(total + 1)) {
     incoming.release();
     return false;
   }
+  sortIncoming(encoding_, incoming.begin(), incoming.end(),
+               reinterpret_cast<Incoming *>(entries_.data()), keyOf);
+
+  // Of the pairs with one phrase, now side by side in the order they came, the last one stays.
   std::size_t count = 0;
   for (std::size_t i = 0; i < total; ++i)
     if (i + 1 == total || keyOf(incoming[i].order) != keyOf(incoming[i + 1].order))
