@@ -524,30 +524,33 @@ NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &r
   };
   if constexpr (kHasSteps<Reader>) {
     // The first character's group holds the one key that it makes alone, if any, and where the
-    // keys that go on with each second character stand.
+    // keys that go on with each second character stand. The rows tell whether there is such a
+    // key and whether keys go on at all: the group is read only where the lookup goes on, or to
+    // find the key alone.
     const PairIndex &index = reader.pairIndex();
-    const std::uint32_t group = index.group(first.value);
-    if (group == 0)
+    const std::uint32_t placed = index.group(first.value);
+    if (placed == 0)
       return noMatch();
-    const KeyStep *const head = index.steps + group;
-    if ((head->value & 1u) != 0) {
-      matched = true;
-      chosen = head->start;
-    }
-    std::size_t seconds = head->value >> 1;
-    if (seconds == 0)
-      return matchAt(chosen);
-    current = Encoding::charAt(input + first.width, lineEnd);
-    second = current;
-    if (current.value == 0) {
-      if constexpr (Encoding::kKeepsRestAtLineEnd) {
-        if (!matched)
-          return {Outcome::kPartialAtEnd, 0, second, first.width};
+    const KeyStep *const head = index.steps + PairIndex::groupOf(placed);
+    matched = PairIndex::isKeyAlone(placed);
+    bool goesOn = PairIndex::goesOn(placed);
+    if (goesOn) {
+      current = Encoding::charAt(input + first.width, lineEnd);
+      second = current;
+      if (current.value == 0) {
+        if constexpr (Encoding::kKeepsRestAtLineEnd) {
+          if (!matched)
+            return {Outcome::kPartialAtEnd, 0, second, first.width};
+        }
+        goesOn = false;
+      } else {
+        goesOn = index.mayBeginWith(first.value, current.value);
       }
-      return matched ? matchAt(chosen) : noMatch();
     }
-    if (!index.mayBeginWith(first.value, current.value))
-      return matched ? matchAt(chosen) : noMatch();
+    if (!goesOn)
+      return matched ? matchAt(head->start) : noMatch();
+    chosen = head->start;
+    std::size_t seconds = head->value >> 1;
     // The last second character not above the input's, by bisection without branches.
     const KeyStep *step = head + 1;
     while (seconds > 1) {

@@ -90,7 +90,7 @@ std::uint32_t PairIndex::farGroup(unsigned value) const noexcept {
                        [](const FarGroup &group, unsigned wanted) { return group.value < wanted; });
   if (found == far + farCount || found->value != value)
     return 0;
-  return found->group;
+  return found->placed;
 }
 
 bool Dictionary::add(std::string_view phrase, std::string_view replacement) noexcept {
@@ -451,7 +451,7 @@ std::size_t Dictionary::walkGroups(bool make) const noexcept {
         put({PairIndex::kNoCharacter, static_cast<std::uint32_t>(i)});
         if (make) {
           steps_[group].value |= seconds << 1;
-          if (!placeGroup(first.value, group))
+          if (!placeGroup(first.value, PairIndex::placed(group, steps_[group].value)))
             return 0;
         }
       }
@@ -477,9 +477,9 @@ std::size_t Dictionary::walkGroups(bool make) const noexcept {
   return steps;
 }
 
-bool Dictionary::placeGroup(unsigned first, std::uint32_t group) const noexcept {
+bool Dictionary::placeGroup(unsigned first, std::uint32_t placed) const noexcept {
   if (first >= PairIndex::kRowReach)
-    return far_.push({first, group});
+    return far_.push({first, placed});
   std::uint32_t &row = rowOf_[first / PairIndex::kRowWidth];
   if (row == 0) {
     row = static_cast<std::uint32_t>(rows_.size() / PairIndex::kRowWidth);
@@ -487,7 +487,7 @@ bool Dictionary::placeGroup(unsigned first, std::uint32_t group) const noexcept 
     if (!rows_.append(kEmptyRow, PairIndex::kRowWidth))
       return false;
   }
-  rows_[row * PairIndex::kRowWidth + first % PairIndex::kRowWidth] = group;
+  rows_[row * PairIndex::kRowWidth + first % PairIndex::kRowWidth] = placed;
   if (first < 0x80)
     index_.asciiBeginsKey[first >> 6] |= std::uint64_t{1} << (first & 63u);
   return true;
@@ -496,7 +496,7 @@ bool Dictionary::placeGroup(unsigned first, std::uint32_t group) const noexcept 
 bool Dictionary::buildGroups() const noexcept {
   // The steps, counted first so that they take no more room than they need.
   const std::size_t stepCount = walkGroups(false);
-  if (stepCount > UINT32_MAX || !steps_.reserve(stepCount))
+  if (stepCount > PairIndex::kMaxSteps || !steps_.reserve(stepCount))
     return false;
   steps_.resize(stepCount);
   // Rows of PairIndex::kRowWidth characters; each row that some key begins in has its own, and all

@@ -55,7 +55,7 @@ struct KeyStep {
 /// The group of a first character at or past U+10000, where the table of rows does not reach.
 struct FarGroup {
   unsigned value;
-  std::uint32_t group;
+  std::uint32_t placed; ///< as PairIndex::placed gives it
 };
 
 /// A dictionary as the matcher reads it.
@@ -72,7 +72,7 @@ struct PairIndex {
   const std::uint8_t *keyLengths = nullptr;
   static constexpr std::uint8_t kLongKey = 255;
   const std::uint32_t *rowOf = nullptr; ///< kRowReach / kRowWidth rows; 0, a row without groups
-  const std::uint32_t *rows = nullptr;  ///< kRowWidth groups a row: where it starts in steps, or 0
+  const std::uint32_t *rows = nullptr;  ///< kRowWidth groups a row, as placed() gives them, or 0
   const FarGroup *far = nullptr;        ///< by value
   std::size_t farCount = 0;
   const KeyStep *steps = nullptr;           ///< the groups; steps[0] belongs to none
@@ -85,7 +85,25 @@ struct PairIndex {
   std::size_t maxKeyLength = 0;
   Growth growth{1, 1};
 
-  /// Where the group of the first character \p value starts in steps, or 0 when no key begins
+  /// A group as the rows hold it: where it starts in steps, and of its head's value whether the
+  /// character alone is a key and whether keys go on from it, so that a lookup that the pair bits
+  /// end reads no step (most of them, in Chinese text with a large dictionary).
+  static constexpr std::uint32_t placed(std::uint32_t group, std::uint32_t headValue) noexcept {
+    return group << 2 | (headValue & 1u) << 1 | (headValue > 1 ? 1u : 0u);
+  }
+  [[nodiscard]] static constexpr std::uint32_t groupOf(std::uint32_t placed) noexcept {
+    return placed >> 2;
+  }
+  [[nodiscard]] static constexpr bool isKeyAlone(std::uint32_t placed) noexcept {
+    return (placed & 2u) != 0;
+  }
+  [[nodiscard]] static constexpr bool goesOn(std::uint32_t placed) noexcept {
+    return (placed & 1u) != 0;
+  }
+  /// The most steps that placed() keeps.
+  static constexpr std::size_t kMaxSteps = UINT32_MAX >> 2;
+
+  /// The group of the first character \p value as placed() gives it, or 0 when no key begins
   /// with it. This and the pair bits are read at nearly every character of Chinese text: they are
   /// inlined by attribute, which a build for size would otherwise leave as calls (a sixth of the
   /// WebAssembly module's time with 53,000 pairs).
@@ -193,7 +211,7 @@ private:
   /// Walks the groups of the entries, making the steps, the rows and the pair bits when \p make,
   /// and returns the number of steps; 0 when memory ran out.
   std::size_t walkGroups(bool make) const noexcept;
-  bool placeGroup(unsigned first, std::uint32_t group) const noexcept;
+  bool placeGroup(unsigned first, std::uint32_t placed) const noexcept;
   bool buildUtf16() const noexcept;
   void releaseIndex() const noexcept;
   void releaseUtf16() const noexcept;
