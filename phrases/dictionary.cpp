@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <type_traits>
 
 namespace namari {
@@ -286,11 +287,10 @@ NAMARI_COLD bool keyBeforeOutOfLine(bool utf8, const Incoming &a, const Incoming
 }
 
 // Sorts the \p count pairs at \p items by \p before, merging runs back and forth between them
-// and \p spare, room for as many: n log n comparisons whatever the order, in less code than an
-// introsort's. The spare room is read and written as bytes, so that it may be room made for
-// another type.
+// and \p spare, room for as many: n log n comparisons whatever the order, each in the sort's
+// own code, in less code than an introsort's.
 template <typename Before>
-void mergeSort(Incoming *items, void *spare, std::size_t count, const Before &before) noexcept {
+void mergeSort(Incoming *items, Incoming *spare, std::size_t count, const Before &before) noexcept {
   // Runs of kRun, sorted by insertion first.
   constexpr std::size_t kRun = 16;
   for (std::size_t low = 0; low < count; low += kRun) {
@@ -303,35 +303,27 @@ void mergeSort(Incoming *items, void *spare, std::size_t count, const Before &be
       items[at] = item;
     }
   }
-  constexpr std::size_t kSize = sizeof(Incoming);
-  const auto read = [](const char *from, std::size_t i) {
-    Incoming item;
-    std::memcpy(&item, from + i * kSize, kSize);
-    return item;
-  };
-  char *from = reinterpret_cast<char *>(items);
-  char *to = static_cast<char *>(spare);
+  Incoming *from = items;
+  Incoming *to = spare;
   for (std::size_t width = kRun; width < count; width *= 2) {
     for (std::size_t low = 0; low < count; low += 2 * width) {
       const std::size_t middle = std::min(low + width, count);
       const std::size_t high = std::min(middle + width, count);
       std::size_t a = low;
       std::size_t b = middle;
-      for (std::size_t out = low; out < high; ++out) {
-        const bool second = a == middle || (b != high && before(read(from, b), read(from, a)));
-        std::memcpy(to + out * kSize, from + (second ? b++ : a++) * kSize, kSize);
-      }
+      for (std::size_t out = low; out < high; ++out)
+        to[out] = b == high || (a < middle && !before(from[b], from[a])) ? from[a++] : from[b++];
     }
     std::swap(from, to);
   }
-  if (from != reinterpret_cast<char *>(items))
-    std::memcpy(items, from, count * kSize);
+  if (from != items)
+    std::copy_n(from, count, items);
 }
 
 // Sorts the pairs from \p begin to \p end into key order, then the order they came in, with
 // \p spare, room for as many, to merge into.
 template <typename KeyOf>
-void sortIncoming(TextEncoding encoding, Incoming *begin, Incoming *end, void *spare,
+void sortIncoming(TextEncoding encoding, Incoming *begin, Incoming *end, Incoming *spare,
                   const KeyOf &keyOf) noexcept {
   const bool utf8 = encoding == TextEncoding::kUtf8;
   // Most comparisons of UTF-8 keys are told by the heads alone.
@@ -374,21 +366,23 @@ bool Dictionary::build() const noexcept {
     incoming[order] = {headOf(keyOf(static_cast<std::uint32_t>(order))),
                        static_cast<std::uint32_t>(order)};
   // The sorted pairs' room serves the sort first, as room to merge into: it takes as much as
-  // the pairs on their way in, or more.
+  // the pairs on their way in, or more, and comes from realloc, aligned for either. The sorted
+  // pairs are then made anew in it, in place of what the sort left there.
   static_assert(sizeof(PhraseEntry) >= sizeof(Incoming));
   if (!entries_.reserve(total + 1)) {
     incoming.release();
     return false;
   }
-  sortIncoming(encoding_, incoming.begin(), incoming.end(), entries_.data(), keyOf);
+  sortIncoming(encoding_, incoming.begin(), incoming.end(),
+               reinterpret_cast<Incoming *>(entries_.data()), keyOf);
 
   // Of the pairs with one phrase, now side by side in the order they came, the last one stays.
   std::size_t count = 0;
   for (std::size_t i = 0; i < total; ++i)
     if (i + 1 == total || keyOf(incoming[i].order) != keyOf(incoming[i + 1].order))
-      entries_[count++] = pairOf(incoming[i].order);
+      new (entries_.data() + count++) PhraseEntry(pairOf(incoming[i].order));
   incoming.release();
-  entries_[count] = {"", ""}; // the terminator entry
+  new (entries_.data() + count) PhraseEntry{"", ""}; // the terminator entry
   entries_.resize(count + 1);
   if (!keyLengths_.reserve(count)) {
     releaseIndex();
