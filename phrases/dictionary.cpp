@@ -287,8 +287,8 @@ NAMARI_COLD bool keyBeforeOutOfLine(bool utf8, const Incoming &a, const Incoming
 }
 
 // Sorts the \p count pairs at \p items by \p before, merging runs back and forth between them
-// and \p spare, room for as many: n log n comparisons whatever the order, each in the sort's
-// own code, in less code than an introsort's.
+// and \p spare, room for as many: n log n comparisons whatever the order, in less code than an
+// introsort's, which called \p before out of line at every step.
 template <typename Before>
 void mergeSort(Incoming *items, Incoming *spare, std::size_t count, const Before &before) noexcept {
   // Runs of kRun, sorted by insertion first.
