@@ -296,10 +296,11 @@ struct Utf8BuiltInReader {
   /// False when a lookup at the character \p first, followed by the text at \p next in a line
   /// that ends at \p end, finds no key: \p first is no key alone, and no key goes on with the
   /// character at \p next.
+  template <typename Encoding = Utf8>
   NAMARI_HOT static bool mayMatchAt(unsigned first, const char *next, const char *end) noexcept {
     if (isUtf8AloneKey(first, std::make_index_sequence<kUtf8AloneKeyCount>{}))
       return true;
-    const Character second = Utf8::charAt(next, end);
+    const Character second = Encoding::charAt(next, end);
     return second.value != 0 && mayBeginWith(first, second.value);
   }
   /// The run of positions whose keys begin with \p value: its start, and its end.
@@ -321,6 +322,12 @@ struct Utf16BuiltInReader {
   static constexpr bool kCopiesAsciiRuns = false;
   static constexpr bool kPassesAsciiUnits = Utf8BuiltInReader::kCopiesAsciiRuns;
   static constexpr bool beginsKey(unsigned char /*ascii*/) noexcept { return false; }
+  NAMARI_HOT static bool beginsKeyWith(unsigned value) noexcept {
+    return Utf8BuiltInReader::beginsKeyWith(value);
+  }
+  NAMARI_HOT static bool mayMatchAt(unsigned first, const char *next, const char *end) noexcept {
+    return Utf8BuiltInReader::mayMatchAt<Utf16>(first, next, end);
+  }
 
   /// The entry at \p position, its strings seen as bytes.
   NAMARI_HOT static PhraseEntry entry(std::size_t position) noexcept {
@@ -428,11 +435,6 @@ constexpr bool kInlinesLookups =
 #else
     true;
 #endif
-
-// Whether the walk passes over runs of characters that begin no key of \p Reader's without lookups,
-// knowing them by beginsKeyWith: where no ASCII character begins a key.
-template <typename Reader> constexpr bool kSkipsRuns = requires { Reader::beginsKeyWith(0u); }
-&&Reader::kCopiesAsciiRuns;
 
 // Whether \p Reader finds keys through the groups of a PairIndex.
 template <typename Reader> constexpr bool kHasSteps = requires { requires Reader::kSteps; };
@@ -621,6 +623,24 @@ template <typename Reader, typename Visitor> constexpr bool kPassesAsciiUnits = 
 #endif
 };
 
+// Whether the walk for \p Visitor passes over runs of characters that begin no key of \p Reader's
+// without lookups, knowing them by beginsKeyWith: where no ASCII character begins a key.
+template <typename Reader, typename Visitor> constexpr bool kSkipsRuns = requires {
+  Reader::beginsKeyWith(0u);
+  requires Reader::kCopiesAsciiRuns || kPassesAsciiUnits<Reader, Visitor>;
+};
+
+// The byte at \p at, or (Unit char16_t) the UTF-16 unit there.
+template <typename Unit> NAMARI_HOT unsigned unitAt(const char *at) noexcept {
+  if constexpr (sizeof(Unit) == 1) {
+    return static_cast<unsigned char>(*at);
+  } else {
+    char16_t unit = 0;
+    std::memcpy(&unit, at, sizeof unit);
+    return unit;
+  }
+}
+
 // Whether the ASCII character at \p at, a byte or (Unit char16_t) a UTF-16 unit, begins no key of
 // \p reader's.
 template <typename Unit, typename Reader>
@@ -700,30 +720,32 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
   // The character at input, where the walk has read it already.
   Character known{0, 0};
   while (Encoding::continues(input, stop)) {
-    if constexpr (kSkipsRuns<Reader>) {
-      // Characters that begin no key pass without lookups: ASCII, in runs, and the characters of
-      // three bytes that make up most Japanese text, one by one as long as no key begins with
-      // them. Anything else is left to the lookup, along with the character it has read.
-      const std::size_t room = visitor.room() - pendingBytes(input);
+    if constexpr (kSkipsRuns<Reader, Visitor>) {
+      // Characters that begin no key pass without lookups: ASCII, in runs, and the characters
+      // that make up most Japanese text (in UTF-8 those of three bytes, in UTF-16 every unit),
+      // one by one as long as no key begins with them. Anything else is left to the lookup,
+      // along with the character it has read.
+      using Unit = std::conditional_t<Reader::kCopiesAsciiRuns, char, char16_t>;
+      const std::size_t room = (visitor.room() - pendingBytes(input)) / sizeof(Unit) * sizeof(Unit);
       const char *const roomEnd =
           room < static_cast<std::size_t>(lineEnd - input) ? input + room : lineEnd;
       const char *const limit = roomEnd < stop ? roomEnd : stop;
       const char *run = input;
       while (run < limit) {
-        if (static_cast<unsigned char>(*run) < 0x80) {
-          run = asciiRunEnd<char>(reader, run, limit);
+        if (unitAt<Unit>(run) < 0x80) {
+          run = asciiRunEnd<Unit>(reader, run, limit);
           known = {0, 0};
           continue;
         }
-        const Character character = Encoding::threeByteCharAt(run, roomEnd);
+        const Character character = Encoding::passingCharAt(run, roomEnd);
         if (character.width == 0)
           break;
         if (reader.beginsKeyWith(character.value) &&
-            reader.mayMatchAt(character.value, run + 3, lineEnd)) {
+            reader.mayMatchAt(character.value, run + character.width, lineEnd)) {
           known = character;
           break;
         }
-        run += 3;
+        run += character.width;
         known = {0, 0};
       }
       if (run >= limit && run != input) {

@@ -35,6 +35,13 @@ struct Utf16 : TextOfLength {
     std::memcpy(&unit, text, sizeof unit);
     return {unit == 0 ? kPastUnicode : unit, 2};
   }
+  /// The unit at \p text, which is not ASCII, as a character that a run of characters that begin
+  /// no key passes over: every unit is one.
+  NAMARI_HOT static Character passingCharAt(const char *text, const char * /*end*/) noexcept {
+    char16_t unit = 0;
+    std::memcpy(&unit, text, sizeof unit);
+    return {unit, 2};
+  }
 };
 
 /// UTF-16 text read by code points, for the pairs of a dictionary made at run time, whose keys may

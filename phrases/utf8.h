@@ -123,6 +123,12 @@ struct Utf8 : TextOfLength {
     return {static_cast<unsigned>(packed), static_cast<unsigned>(packed >> 32)};
   }
 
+  /// The character at \p text, which is not ASCII, when a run of characters that begin no key
+  /// passes over it: one of three bytes (threeByteCharAt), which make up most Japanese text.
+  NAMARI_HOT static Character passingCharAt(const char *text, const char *end) noexcept {
+    return threeByteCharAt(text, end);
+  }
+
   /// The character at \p text when it is one of three bytes led by E1-EC or EE-EF, whose every
   /// value is well-formed once both continuation bytes are there before \p end; width 0 when not.
   NAMARI_HOT static Character threeByteCharAt(const char *text, const char *end) noexcept {
