@@ -82,7 +82,11 @@ def wall(function):
 
 def threads_against_one(text, rounds=RUNS * 3):
     """The least wall seconds of two threads converting the halves of text at once, and of one
-    converting them one after the other, over interleaved rounds."""
+    converting them one after the other, over interleaved rounds; and of each half alone.
+
+    Two threads at once take at least as long as the slower half alone: the halves' share of the
+    work bounds the ratio from below, as the machine's two cores, which slow each other down, do.
+    """
     halves = [text[: len(text) // 2], text[len(text) // 2 :]]
 
     def at_once():
@@ -97,10 +101,13 @@ def threads_against_one(text, rounds=RUNS * 3):
             namari.convert(half)
 
     both = one = float("inf")
+    alone = [float("inf")] * len(halves)
     for _ in range(rounds):
         both = min(both, wall(at_once))
         one = min(one, wall(one_after_the_other))
-    return both, one
+        for i, half in enumerate(halves):
+            alone[i] = min(alone[i], wall(lambda: namari.convert(half)))
+    return both, one, alone
 
 
 def regex_converter():
@@ -167,7 +174,7 @@ def main():
         rows.append(("`re.sub`, one alternation of the 147 keys", seconds, first))
         regex_seconds = seconds
 
-        both, one = threads_against_one(text)
+        both, one, alone = threads_against_one(text)
 
     print(
         f"{megabytes:.1f} MB of UTF-8 ({len(text):,} characters), Python {platform.python_version()}, "
@@ -184,7 +191,9 @@ def main():
     )
     print(
         f"Two threads converting a half each at once: {both * 1000:.0f} ms; one after the other: "
-        f"{one * 1000:.0f} ms (wall time, least of {RUNS * 3} rounds each): {both / one:.2f}.\n"
+        f"{one * 1000:.0f} ms (wall time, least of {RUNS * 3} rounds each): {both / one:.2f}. "
+        f"The halves alone: {alone[0] * 1000:.0f} and {alone[1] * 1000:.0f} ms, so that at once "
+        f"they take at least {max(alone) / sum(alone):.2f} of the time of one after the other.\n"
     )
 
     converter = namari.Converter()
