@@ -162,17 +162,16 @@ std::size_t toUtf16(std::string_view text, char *out) noexcept {
     std::memcpy(out, &value, sizeof value);
     out += sizeof value;
   };
-  // Being well-formed, each character is read without checks, its width told by its lead byte.
-  for (const char *at = text.data(), *const end = at + text.size(); at < end;) {
-    const auto lead = static_cast<unsigned char>(*at);
-    const unsigned value = Utf8::keyChar(at);
-    if (value >= 0x10000) {
-      put(0xD800 + ((value - 0x10000) >> 10));
-      put(0xDC00 + ((value - 0x10000) & 0x3FF));
+  // Being well-formed, each character is read without checks (keyCharacter).
+  for (std::size_t at = 0; at < text.size();) {
+    const Character character = keyCharacter(TextEncoding::kUtf8, text, at);
+    if (character.value >= 0x10000) {
+      put(0xD800 + ((character.value - 0x10000) >> 10));
+      put(0xDC00 + ((character.value - 0x10000) & 0x3FF));
     } else {
-      put(value);
+      put(character.value);
     }
-    at += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    at += character.width;
   }
   return static_cast<std::size_t>(out - start);
 }
