@@ -259,14 +259,13 @@ std::uint64_t headOf(std::string_view key) noexcept {
   return head;
 }
 
-// Key order, then the order the pairs came in. \p keyOf gives the key of a pair by its order.
+// Key order, then the order the pairs came in. \p keyOf gives the key of a pair by its order. In
+// UTF-8 only pairs whose heads agree come here: the sort tells the others apart by their heads.
 template <typename Encoding, typename KeyOf>
 bool keyBefore(const Incoming &a, const Incoming &b, const KeyOf &keyOf) noexcept {
   int order = 0;
   if constexpr (std::is_same_v<Encoding, Utf8>) {
-    // UTF-8 key order is byte order: the heads decide, and the rest of the bytes where they agree.
-    if (a.head != b.head)
-      return a.head < b.head;
+    // UTF-8 key order is byte order: where the heads agree, the rest of the bytes decide.
     const std::string_view keyA = keyOf(a.order);
     const std::string_view keyB = keyOf(b.order);
     order = keyA.size() > 8 || keyB.size() > 8 ? keyA.compare(keyB) : 0;
