@@ -213,6 +213,118 @@ NAMARI_HOT bool isUtf8AloneKey(unsigned value, std::index_sequence<Position...>)
   return ((value == kUtf8AloneKeys[Position]) || ...);
 }
 
+// The window test: most characters of Japanese text begin no key, or begin keys that the next
+// character does not go on with. The walk passes over them reading the text a word at a time: the
+// bytes of a character and of the next one, hashed whole, find a bit that the first two
+// characters of every key of two or more set, so that one read decides, with no character decoded
+// and no branch on whether the first alone begins a key. A set bit is no verdict: the character
+// then goes on to the tests by code point, which are exact. The keys of one character are compared
+// whole, as they are few.
+constexpr unsigned kWindowBitsLog = 13;
+
+constexpr std::uint32_t windowBit(std::uint64_t window) noexcept {
+  return static_cast<std::uint32_t>((window * 0x9E3779B97F4A7C15u) >> (64 - kWindowBitsLog));
+}
+
+using WindowBits = std::array<std::uint64_t, (std::size_t{1} << kWindowBitsLog) / 64>;
+
+NAMARI_HOT bool windowBitSet(const WindowBits &bits, std::uint64_t window) noexcept {
+  const std::uint32_t bit = windowBit(window);
+  return (bits[bit >> 6] >> (bit & 63u) & 1u) != 0;
+}
+
+// The 8 bytes at \p at as a number whose lowest byte is the first.
+NAMARI_HOT std::uint64_t littleWord(const char *at) noexcept {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) {
+    std::uint64_t swapped = 0;
+    for (unsigned i = 0; i < 8; ++i)
+      swapped |= (word >> (8 * i) & 0xFFu) << (56 - 8 * i);
+    word = swapped;
+  }
+  return word;
+}
+
+// A window of UTF-8 text: the 6 bytes of two characters of three bytes, or whatever 6 bytes
+// stand there, as the highest bytes of a word.
+constexpr std::uint64_t utf8Window(std::uint64_t littleBytes) noexcept { return littleBytes << 16; }
+
+constexpr std::uint64_t littleBytesOf(std::string_view bytes) noexcept {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < bytes.size() && i < 8; ++i)
+    word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  return word;
+}
+
+// The first characters of three bytes whose keys the window cannot tell: a key of the character
+// alone, or one whose second character is not of three bytes. Their three bytes, lowest first.
+constexpr bool utf8KeyIsWindowless(std::size_t position) {
+  const std::string_view key = kUtf8PhraseTable[position].key;
+  return Utf8::keyCharAt(key, 0).width == 3 &&
+         (key.size() == 3 || Utf8::keyCharAt(key, 3).width != 3);
+}
+
+// Each once: the keys of one first character stand side by side.
+template <typename Put> constexpr std::size_t forEachWindowless(Put put) {
+  std::size_t count = 0;
+  std::uint64_t last = 0;
+  for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i) {
+    const std::uint64_t first = littleBytesOf(kUtf8PhraseTable[i].key.substr(0, 3));
+    if (utf8KeyIsWindowless(i) && (count == 0 || first != last)) {
+      put(count++, static_cast<std::uint32_t>(first));
+      last = first;
+    }
+  }
+  return count;
+}
+
+constexpr std::size_t kUtf8WindowlessCount = forEachWindowless([](std::size_t, std::uint32_t) {});
+
+constexpr auto kUtf8Windowless = [] {
+  std::array<std::uint32_t, kUtf8WindowlessCount> windowless{};
+  forEachWindowless([&](std::size_t at, std::uint32_t first) { windowless[at] = first; });
+  return windowless;
+}();
+
+template <std::size_t... Position>
+NAMARI_HOT bool isUtf8Windowless(std::uint32_t first, std::index_sequence<Position...>) noexcept {
+  return ((first == kUtf8Windowless[Position]) || ...);
+}
+
+constexpr WindowBits kUtf8WindowBits = [] {
+  WindowBits bits{};
+  for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i) {
+    const std::string_view key = kUtf8PhraseTable[i].key;
+    if (key.size() >= 6 && Utf8::keyCharAt(key, 0).width == 3 &&
+        Utf8::keyCharAt(key, 3).width == 3) {
+      const std::uint32_t bit = windowBit(utf8Window(littleBytesOf(key.substr(0, 6))));
+      bits[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
+    }
+  }
+  return bits;
+}();
+
+// The same for UTF-16 text, whose every unit is a character to the built-in pairs: the two units
+// of a window as the highest half of a word, and the units of the keys of one character.
+constexpr std::uint64_t utf16Window(unsigned first, unsigned second) noexcept {
+  return (std::uint64_t{second} << 16 | first) << 32;
+}
+
+constexpr WindowBits kUtf16WindowBits = [] {
+  WindowBits bits{};
+  for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i) {
+    const std::string_view key = kUtf8PhraseTable[i].key;
+    const Character first = Utf8::keyCharAt(key, 0);
+    if (first.width < key.size()) {
+      const std::uint32_t bit =
+          windowBit(utf16Window(first.value, Utf8::keyCharAt(key, first.width).value));
+      bits[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
+    }
+  }
+  return bits;
+}();
+
 #ifndef NAMARI_SIZE_FIRST
 // Every character of a built-in key lies below U+10000 (asserted below).
 constexpr std::size_t kUtf8KeyColumns = maxKeyLength(kUtf8PhraseTable) + 1;
@@ -303,6 +415,21 @@ struct Utf8BuiltInReader {
     const Character second = Encoding::charAt(next, end);
     return second.value != 0 && mayBeginWith(first, second.value);
   }
+  /// The window test (kUtf8WindowBits) at \p at, before which kWindowBytes bytes of the line
+  /// stand: 3 when a lead byte E0-EF and two continuation bytes stand there and no key can match
+  /// at them; 0 when the window cannot tell. Most such bytes are a character, but E0 before 80-9F
+  /// begins an overlong form and ED before A0-BF a surrogate: three bytes that are no character,
+  /// which pass through whole all the same, since no key begins with any of them.
+  static constexpr std::size_t kWindowBytes = 8;
+  static constexpr std::size_t kWindowPasses = 3;
+  NAMARI_HOT static std::size_t passingWidth(const char *at) noexcept {
+    const std::uint64_t word = littleWord(at);
+    if ((word & 0xC0C0F0u) != 0x8080E0u ||
+        isUtf8Windowless(static_cast<std::uint32_t>(word & 0xFFFFFFu),
+                         std::make_index_sequence<kUtf8WindowlessCount>{}))
+      return 0;
+    return windowBitSet(kUtf8WindowBits, utf8Window(word)) ? 0 : 3;
+  }
   /// The run of positions whose keys begin with \p value: its start, and its end.
   NAMARI_HOT static std::pair<std::size_t, std::size_t> firstRange(unsigned value) noexcept {
     const std::size_t start =
@@ -327,6 +454,17 @@ struct Utf16BuiltInReader {
   }
   NAMARI_HOT static bool mayMatchAt(unsigned first, const char *next, const char *end) noexcept {
     return Utf8BuiltInReader::mayMatchAt<Utf16>(first, next, end);
+  }
+  /// The window test (kUtf16WindowBits) at \p at, before which kWindowBytes bytes of the line
+  /// stand: 2 when no key can match at the unit there, 0 when the window cannot tell.
+  static constexpr std::size_t kWindowBytes = 4;
+  static constexpr std::size_t kWindowPasses = 2;
+  NAMARI_HOT static std::size_t passingWidth(const char *at) noexcept {
+    char16_t units[2] = {};
+    std::memcpy(units, at, sizeof units);
+    if (isUtf8AloneKey(units[0], std::make_index_sequence<kUtf8AloneKeyCount>{}))
+      return 0;
+    return windowBitSet(kUtf16WindowBits, utf16Window(units[0], units[1])) ? 0 : 2;
   }
 
   /// The entry at \p position, its strings seen as bytes.
@@ -721,20 +859,41 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
   Character known{0, 0};
   while (Encoding::continues(input, stop)) {
     if constexpr (kSkipsRuns<Reader, Visitor>) {
-      // Characters that begin no key pass without lookups: ASCII, in runs, and the characters
-      // that make up most Japanese text (in UTF-8 those of three bytes, in UTF-16 every unit),
-      // one by one as long as no key begins with them. Anything else is left to the lookup,
-      // along with the character it has read.
+      // Characters at which no key can match pass without lookups: ASCII, in runs, and the
+      // characters that make up most Japanese text (in UTF-8 those of three bytes, in UTF-16
+      // every unit), one by one, as long as the window test (passingWidth) or, where it cannot
+      // tell, the tests by code point find that no key begins there or none goes on with the
+      // next character. Anything else is left to the lookup, along with the character it has
+      // read.
       using Unit = std::conditional_t<Reader::kCopiesAsciiRuns, char, char16_t>;
       const std::size_t room = (visitor.room() - pendingBytes(input)) / sizeof(Unit) * sizeof(Unit);
       const char *const roomEnd =
           room < static_cast<std::size_t>(lineEnd - input) ? input + room : lineEnd;
       const char *const limit = roomEnd < stop ? roomEnd : stop;
+      // Where the window test may be made: before limit, its bytes within the line, and the
+      // widest character it passes within the room.
+      const auto reach = [input](const char *end, std::size_t bytes) {
+        const auto size = static_cast<std::size_t>(end - input);
+        return size >= bytes ? size - bytes + 1 : 0;
+      };
+      const char *const windowEnd =
+          std::min(limit, input + std::min(reach(lineEnd, Reader::kWindowBytes),
+                                           reach(roomEnd, Reader::kWindowPasses)));
       const char *run = input;
       while (run < limit) {
+        // Most characters of Japanese text, a window at a time.
+        while (run < windowEnd) {
+          const std::size_t width = reader.passingWidth(run);
+          if (width == 0)
+            break;
+          run += width;
+          known = {0, 0};
+        }
+        if (run >= limit)
+          break;
+        known = {0, 0};
         if (unitAt<Unit>(run) < 0x80) {
           run = asciiRunEnd<Unit>(reader, run, limit);
-          known = {0, 0};
           continue;
         }
         const Character character = Encoding::passingCharAt(run, roomEnd);
@@ -746,7 +905,6 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
           break;
         }
         run += character.width;
-        known = {0, 0};
       }
       if (run >= limit && run != input) {
         input = run;
