@@ -718,6 +718,12 @@ NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &r
       if (depth == first.width && !reader.mayBeginWith(first.value, current.value))
         break;
     }
+    if constexpr (kHasSteps<Reader>) {
+      // Keys go on with the first two characters: most often none with the third.
+      if (depth == first.width + second.width &&
+          !reader.pairIndex().mayBeginWith(first.value, second.value, current.value))
+        break;
+    }
     if (!narrowed && !narrow(reader, start, end, depth, current.value))
       break;
     narrowed = false;

@@ -440,10 +440,12 @@ std::size_t Dictionary::walkGroups(bool make) const noexcept {
   std::uint32_t seconds = 0;
   for (std::size_t i = 0; i <= count; ++i) {
     Character next{PairIndex::kNoCharacter, 0};
+    Character secondCharacter{0, 0};
     unsigned nextSecond = 0;
     if (i < count) {
       next = keyCharacter(encoding_, entries_[i].key, 0);
-      nextSecond = keyCharacter(encoding_, entries_[i].key, next.width).value;
+      secondCharacter = keyCharacter(encoding_, entries_[i].key, next.width);
+      nextSecond = secondCharacter.value;
     }
     if (i == 0 || next.value != first.value) {
       if (i > 0) {
@@ -464,14 +466,21 @@ std::size_t Dictionary::walkGroups(bool make) const noexcept {
       // Its head: a key of the first character alone comes first, the one whose second is 0.
       put({nextSecond == 0 ? 1u : 0u, static_cast<std::uint32_t>(i)});
     }
+    const auto setBit = [this](std::uint32_t bit) {
+      pairBits_[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
+    };
     if (nextSecond != 0 && nextSecond != second) {
       second = nextSecond;
       ++seconds;
       put({second, static_cast<std::uint32_t>(i)});
-      if (make) {
-        const std::uint32_t bit = index_.pairBit(first.value, second);
-        pairBits_[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
-      }
+      if (make)
+        setBit(index_.pairBit(first.value, second));
+    }
+    if (make && nextSecond != 0) {
+      const unsigned third =
+          keyCharacter(encoding_, entries_[i].key, next.width + secondCharacter.width).value;
+      if (third != 0)
+        setBit(index_.tripleBit(first.value, second, third));
     }
   }
   return steps;

@@ -79,7 +79,10 @@ struct PairIndex {
   std::uint64_t asciiBeginsKey[2] = {0, 0}; ///< bit b: some key begins with the ASCII byte b
   /// A bit for each hash of the first two characters of every key of two or more: a clear bit
   /// says that no key begins with those two, so that a lookup stops after the first character
-  /// without looking for the second in its group. pairBitsMask + 1 bits, a power of two.
+  /// without looking for the second in its group. The same bits hold a hash of the first three
+  /// characters of every key of three or more (tripleBit), so that most lookups that find keys
+  /// going on with the second character stop there without narrowing them by the third.
+  /// pairBitsMask + 1 bits, a power of two.
   const std::uint64_t *pairBits = nullptr;
   std::uint32_t pairBitsMask = 0;
   std::size_t maxKeyLength = 0;
@@ -123,7 +126,22 @@ struct PairIndex {
   }
   /// False when no key begins with the characters \p first and \p second.
   [[nodiscard]] NAMARI_HOT bool mayBeginWith(unsigned first, unsigned second) const noexcept {
-    const std::uint32_t bit = pairBit(first, second);
+    return bitSet(pairBit(first, second));
+  }
+  /// The bit of pairBits for a key that begins with the characters \p first, \p second and
+  /// \p third.
+  [[nodiscard]] NAMARI_HOT std::uint32_t tripleBit(unsigned first, unsigned second,
+                                                   unsigned third) const noexcept {
+    const std::uint32_t mixed =
+        (first * 0x27D4EB2Fu) ^ (second * 0x165667B1u) ^ (third * 0xC2B2AE3Du);
+    return (mixed ^ (mixed >> 15)) & pairBitsMask;
+  }
+  /// False when no key begins with the characters \p first, \p second and \p third.
+  [[nodiscard]] NAMARI_HOT bool mayBeginWith(unsigned first, unsigned second,
+                                             unsigned third) const noexcept {
+    return bitSet(tripleBit(first, second, third));
+  }
+  [[nodiscard]] NAMARI_HOT bool bitSet(std::uint32_t bit) const noexcept {
     return (pairBits[bit >> 6] >> (bit & 63u) & 1u) != 0;
   }
 };
