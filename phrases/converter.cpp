@@ -233,6 +233,8 @@ NAMARI_HOT bool windowBitSet(const WindowBits &bits, std::uint64_t window) noexc
   return (bits[bit >> 6] >> (bit & 63u) & 1u) != 0;
 }
 
+#ifndef NAMARI_SIZE_FIRST
+// In a build for size, only UTF-16 text has the window test: it carries most of the text there.
 // The 8 bytes at \p at as a number whose lowest byte is the first.
 NAMARI_HOT std::uint64_t littleWord(const char *at) noexcept {
   std::uint64_t word = 0;
@@ -304,6 +306,8 @@ constexpr WindowBits kUtf8WindowBits = [] {
   }
   return bits;
 }();
+
+#endif
 
 // The same for UTF-16 text, whose every unit is a character to the built-in pairs: the two units
 // of a window as the highest half of a word, and the units of the keys of one character.
@@ -415,6 +419,7 @@ struct Utf8BuiltInReader {
     const Character second = Encoding::charAt(next, end);
     return second.value != 0 && mayBeginWith(first, second.value);
   }
+#ifndef NAMARI_SIZE_FIRST
   /// The window test (kUtf8WindowBits) at \p at, before which kWindowBytes bytes of the line
   /// stand: 3 when a lead byte E0-EF and two continuation bytes stand there and no key can match
   /// at them; 0 when the window cannot tell. Most such bytes are a character, but E0 before 80-9F
@@ -430,6 +435,7 @@ struct Utf8BuiltInReader {
       return 0;
     return windowBitSet(kUtf8WindowBits, utf8Window(word)) ? 0 : 3;
   }
+#endif
   /// The run of positions whose keys begin with \p value: its start, and its end.
   NAMARI_HOT static std::pair<std::size_t, std::size_t> firstRange(unsigned value) noexcept {
     const std::size_t start =
@@ -774,6 +780,15 @@ template <typename Reader, typename Visitor> constexpr bool kSkipsRuns = require
   requires Reader::kCopiesAsciiRuns || kPassesAsciiUnits<Reader, Visitor>;
 };
 
+// Whether that walk makes the window test (passingWidth) before the tests by code point: in a build
+// for size, only the walks that convert (and there UTF-16 text alone, which carries most of it).
+template <typename Reader, typename Visitor> constexpr bool kTestsWindows = requires {
+  Reader::passingWidth(nullptr);
+#ifdef NAMARI_SIZE_FIRST
+  requires Visitor::kConverts;
+#endif
+};
+
 // The byte at \p at, or (Unit char16_t) the UTF-16 unit there.
 template <typename Unit> NAMARI_HOT unsigned unitAt(const char *at) noexcept {
   if constexpr (sizeof(Unit) == 1) {
@@ -878,25 +893,29 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
       const char *const limit = roomEnd < stop ? roomEnd : stop;
       // Where the window test may be made: before limit, its bytes within the line, and the
       // widest character it passes within the room.
-      const auto reach = [input](const char *end, std::size_t bytes) {
-        const auto size = static_cast<std::size_t>(end - input);
-        return size >= bytes ? size - bytes + 1 : 0;
-      };
-      const char *const windowEnd =
-          std::min(limit, input + std::min(reach(lineEnd, Reader::kWindowBytes),
-                                           reach(roomEnd, Reader::kWindowPasses)));
+      [[maybe_unused]] const char *windowEnd = input;
+      if constexpr (kTestsWindows<Reader, Visitor>) {
+        const auto reach = [input](const char *end, std::size_t bytes) {
+          const auto size = static_cast<std::size_t>(end - input);
+          return size >= bytes ? size - bytes + 1 : 0;
+        };
+        windowEnd = std::min(limit, input + std::min(reach(lineEnd, Reader::kWindowBytes),
+                                                     reach(roomEnd, Reader::kWindowPasses)));
+      }
       const char *run = input;
       while (run < limit) {
-        // Most characters of Japanese text, a window at a time.
-        while (run < windowEnd) {
-          const std::size_t width = reader.passingWidth(run);
-          if (width == 0)
+        if constexpr (kTestsWindows<Reader, Visitor>) {
+          // Most characters of Japanese text, a window at a time.
+          while (run < windowEnd) {
+            const std::size_t width = reader.passingWidth(run);
+            if (width == 0)
+              break;
+            run += width;
+            known = {0, 0};
+          }
+          if (run >= limit)
             break;
-          run += width;
-          known = {0, 0};
         }
-        if (run >= limit)
-          break;
         known = {0, 0};
         if (unitAt<Unit>(run) < 0x80) {
           run = asciiRunEnd<Unit>(reader, run, limit);

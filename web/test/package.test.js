@@ -22,7 +22,9 @@ const runtimeFiles = packed.filter((file) => !file.endsWith('.d.ts'));
 // line reader) and make check() the one function that returns a promise. Link-time optimisation
 // of the module then took back 1 KB of what 1.4's UTF-16 dictionaries added to it. 1.4's faster
 // matcher (groups of second characters, pair bits, word scans) adds 2.2 KB to the module's walks:
-// 38 KiB until those are kept out of the build for size.
+// 38 KiB until those are kept out of the build for size. Its window test for the built-in pairs
+// (in the module, in the walk that converts UTF-16 text alone), the first threes in the pair bits
+// and the radix sort of UTF-8 pairs came to 1.3 KB more, within it.
 const budget = 38 * 1024;
 
 function run(command, args, cwd) {
