@@ -3,7 +3,6 @@
 #include "dictionary_text.h"
 #include "sjis.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -132,11 +131,17 @@ bool DictionaryFindings::add(std::size_t line, const char *reason, bool warning)
 bool DictionaryFindings::addGivenAgain(std::size_t line, std::size_t earlier) noexcept {
   constexpr std::string_view kBefore = "the phrase was given on line ";
   constexpr std::string_view kAfter = " too; this line wins";
+  // The digits by hand: std::to_chars brings its tables of digit pairs, 0.4 KB of the
+  // WebAssembly module, for the one number this file writes.
   char number[24];
-  const std::to_chars_result written = std::to_chars(number, number + sizeof number, earlier);
+  char *digits = number + sizeof number;
+  do {
+    *--digits = static_cast<char>('0' + earlier % 10);
+    earlier /= 10;
+  } while (earlier != 0);
   const std::size_t start = text_.size();
   if (!text_.append(kBefore.data(), kBefore.size()) ||
-      !text_.append(number, static_cast<std::size_t>(written.ptr - number)) ||
+      !text_.append(digits, static_cast<std::size_t>(number + sizeof number - digits)) ||
       !text_.append(kAfter.data(), kAfter.size()) || !text_.push('\0'))
     return false;
   return records_.push({line, nullptr, start, true});
