@@ -1016,8 +1016,27 @@ NAMARI_COLD void copyBytes(const char *from, std::size_t count, char *to) noexce
   }
 }
 
-// Writes the conversion into out[0, room).
-class Writer {
+// Copies the \p count bytes from \p from to \p to, 16 at most, as copyBytes does, but in line: in
+// the walks that inline their lookups, where most copies of Chinese or Japanese text are a
+// replacement or a character or two, which then cost no call.
+NAMARI_HOT void copyShort(const char *from, std::size_t count, char *to) noexcept {
+  if (count >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else if (count >= 2) {
+    std::memcpy(to, from, 2);
+    std::memcpy(to + count - 2, from + count - 2, 2);
+  } else if (count == 1) {
+    to[0] = from[0];
+  }
+}
+
+// Writes the conversion into out[0, room), making copies of 16 bytes or fewer in line when
+// kCopiesShortInline (copyShort).
+template <bool kCopiesShortInline> class Writer {
 public:
   static constexpr bool kConverts = true;
 
@@ -1034,7 +1053,10 @@ public:
   NAMARI_HOT bool copy(const char *from, std::size_t count) noexcept {
     if (count > room())
       return false;
-    copyBytes(from, count, next_);
+    if (kCopiesShortInline && count <= 16)
+      copyShort(from, count, next_);
+    else
+      copyBytes(from, count, next_);
     next_ += count;
     return true;
   }
@@ -1101,7 +1123,7 @@ struct Progress {
 template <typename Encoding, typename Reader>
 inline Progress convertWith(const char *line, const char *lineEnd, const char *stop, char *out,
                             std::size_t room, const Reader &reader) noexcept {
-  Writer writer(out, room);
+  Writer<kInlinesLookups<Reader>> writer(out, room);
   const char *const input = walkLine<Encoding>(line, lineEnd, stop, reader, writer);
   return {input, writer.length()};
 }
