@@ -326,9 +326,13 @@ void mergeSort(Incoming *items, Incoming *spare, std::size_t count, const Before
 void radixSort(Incoming *items, Incoming *spare, std::size_t count) noexcept {
   constexpr unsigned kDigits = sizeof(std::uint64_t);
   std::uint32_t counts[kDigits][256] = {};
-  for (std::size_t i = 0; i < count; ++i)
-    for (unsigned digit = 0; digit < kDigits; ++digit)
-      ++counts[digit][items[i].head >> (8 * digit) & 0xFFu];
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint64_t head = items[i].head;
+    [&]<unsigned... Digit>(std::integer_sequence<unsigned, Digit...>) {
+      (++counts[Digit][head >> (8 * Digit) & 0xFFu], ...);
+    }
+    (std::make_integer_sequence<unsigned, kDigits>{});
+  }
   Incoming *from = items;
   Incoming *to = spare;
   for (unsigned digit = 0; digit < kDigits; ++digit) {
