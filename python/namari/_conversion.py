@@ -77,6 +77,34 @@ def _from_utf16(data: Union[bytes, memoryview]) -> str:
     return _decode_utf16(data, "strict", True)[0]
 
 
+def _units_decoder() -> Optional[Callable[[memoryview], str]]:
+    """What makes the str of UTF-16 units that hold no surrogate, or None where Python's C API
+    cannot be called.
+
+    Each unit is then a character of its own, so PyUnicode_FromKindAndData takes them as a str
+    of two-byte characters does, with a copy: about a seventh of the time of the UTF-16 codec,
+    which looks at every unit for surrogates, and all of it with the GIL held.
+    """
+    try:
+        make = ctypes.pythonapi.PyUnicode_FromKindAndData
+    except AttributeError:  # not CPython
+        return None
+    make.restype = ctypes.py_object
+    make.argtypes = (ctypes.c_int, ctypes.c_void_p, ctypes.c_ssize_t)
+    two_byte_kind = 2  # PyUnicode_2BYTE_KIND
+
+    def decode(units: memoryview) -> str:
+        if not units:
+            return ""
+        start = ctypes.addressof(ctypes.c_char.from_buffer(units))
+        return make(two_byte_kind, start, len(units) >> 1)
+
+    return decode
+
+
+_from_units = _units_decoder()
+
+
 def _utf16(text: str) -> Optional[bytes]:
     """text in UTF-16, or None when it holds surrogates.
 
@@ -120,24 +148,31 @@ def _convert(dictionary: int, data: bytes, unit: int = 1) -> memoryview:
     return memoryview(out)
 
 
-def _convert_text(dictionary: int, text: str) -> str:
+def _convert_text(dictionary: int, text: str, within_bmp: bool = False) -> str:
+    """The conversion of text; within_bmp when no replacement of the dictionary holds a
+    character beyond the Basic Multilingual Plane."""
     size = len(text)
     if size <= 2 * _PIECE:
-        return _convert_piece(dictionary, text)
+        return _convert_piece(dictionary, text, within_bmp)
     pieces = []
     start = 0
     while start < size:
         end = text.find("\n", start + _PIECE) + 1 or size
-        pieces.append(_convert_piece(dictionary, text[start:end]))
+        pieces.append(_convert_piece(dictionary, text[start:end], within_bmp))
         start = end
     return "".join(pieces)
 
 
-def _convert_piece(dictionary: int, text: str) -> str:
+def _convert_piece(dictionary: int, text: str, within_bmp: bool) -> str:
     data = _utf16(text)
     if data is None:
         return _from_utf8(_convert(dictionary, _utf8(text)))
-    return _from_utf16(_convert(dictionary, data, 2))
+    converted = _convert(dictionary, data, 2)
+    # A text of as many units as characters holds no surrogate pair, nor, having gone into
+    # UTF-16, a surrogate of its own: nor then its conversion, when no replacement holds one.
+    if within_bmp and _from_units is not None and len(data) >> 1 == len(text):
+        return _from_units(converted)
+    return _from_utf16(converted)
 
 
 def _string_at(address: Optional[int], length: int, cache: dict, decode: Callable) -> str:

@@ -63,21 +63,25 @@ class Converter:
     ) -> None:
         builtin = bool(builtin)
         if dictionary is None and builtin:
-            handle = _BuiltinDictionaries(_lib.namari_builtin(_UTF8), owned=False, builtin=True)
+            # The built-in replacements are Japanese, all in the Basic Multilingual Plane.
+            handle = _BuiltinDictionaries(
+                _lib.namari_builtin(_UTF8), owned=False, builtin=True, within_bmp=True
+            )
         else:
             made = _lib.namari_dictionary_new(_UTF8, _library.DICTIONARY_BUILTIN if builtin else 0)
             if not made:
                 _fail("Converter")
+            beyond_bmp = False
             try:
                 if dictionary is not None:
-                    _add_source(made, dictionary, False)
+                    beyond_bmp = _add_source(made, dictionary, False)
                 # The index is made now, so that a lack of memory shows here, not in a conversion.
                 if _lib.namari_phrase_count_with(made) == _ERROR:
                     _fail("Converter")
             except BaseException:
                 _lib.namari_dictionary_free(made)
                 raise
-            handle = _Dictionaries(made, owned=True, builtin=builtin)
+            handle = _Dictionaries(made, owned=True, builtin=builtin, within_bmp=not beyond_bmp)
         self._dictionaries = handle
         self._finalizer = weakref.finalize(self, handle.close)
 
@@ -114,7 +118,7 @@ class Converter:
         dictionaries = self._dictionaries
         dictionary = dictionaries.acquire()
         try:
-            return _convert_text(dictionary, text)
+            return _convert_text(dictionary, text, dictionaries.within_bmp)
         finally:
             dictionaries.release()
 

@@ -5,6 +5,7 @@ from __future__ import annotations
 import ctypes
 import errno as _errno
 import os
+import re
 from typing import Iterable, Mapping, Optional, Sequence, Tuple, Union
 
 from . import _library
@@ -19,6 +20,16 @@ _UTF8, _ERROR = _library.UTF8, _library.ERROR
 DictionarySource = Union[
     str, "os.PathLike[str]", "os.PathLike[bytes]", Iterable[Pair], Mapping[str, str]
 ]
+
+
+# A byte that begins a character of four bytes in UTF-8, one beyond the Basic Multilingual Plane,
+# which UTF-16 holds as two surrogates. The functions that add to a dictionary tell whether what
+# they added may hold one, so that a converter knows when its output can hold none.
+_FOUR_BYTE_LEAD = re.compile(b"[\xf0-\xf4]")
+
+
+def _beyond_bmp(data: bytes) -> bool:
+    return _FOUR_BYTE_LEAD.search(data) is not None
 
 
 # What Converter and check say of a str that names a file: they take a str as dictionary text.
@@ -43,7 +54,7 @@ def _is_pair(item: object) -> bool:
     return isinstance(item, (tuple, list)) and len(item) == 2 and isinstance(item[0], str)
 
 
-def _add_pair(dictionary: int, pair: Iterable[object]) -> None:
+def _add_pair(dictionary: int, pair: Iterable[object]) -> bool:
     phrase, replacement = pair
     if not isinstance(phrase, str) or not isinstance(replacement, str):
         raise TypeError(
@@ -58,46 +69,53 @@ def _add_pair(dictionary: int, pair: Iterable[object]) -> None:
         raise DictionaryError(reason.decode("ascii"), pair=(phrase, replacement))
     if _lib.namari_dictionary_add(dictionary, phrase_bytes, sizes[0], replacement_bytes, sizes[1]):
         _fail("Converter")
+    return _beyond_bmp(replacement_bytes)
 
 
-def _load(dictionary: int, text: bytes, path: Optional[Union[str, bytes]]) -> None:
+def _load(dictionary: int, text: bytes, path: Optional[Union[str, bytes]]) -> bool:
     error = _library.LoadError()
     if _lib.namari_dictionary_load(dictionary, text, len(text), ctypes.byref(error)) == _ERROR:
         if ctypes.get_errno() == _errno.ENOMEM:
             _fail("Converter")
         reason = error.reason.decode("ascii") if error.reason else "invalid dictionary"
         raise DictionaryError(reason, line=error.line or None, path=path)
+    return _beyond_bmp(text)
 
 
-def _load_text(dictionary: int, text: str) -> None:
+def _load_text(dictionary: int, text: str) -> bool:
     try:
-        _load(dictionary, _utf8(text), None)
+        return _load(dictionary, _utf8(text), None)
     except DictionaryError:
         _refuse_a_file_name(text)
         raise
 
 
-def _add_texts_or_pair(dictionary: int, texts: Sequence[str]) -> None:
+def _add_texts_or_pair(dictionary: int, texts: Sequence[str]) -> bool:
     """Adds two str that hold no TAB as dictionary texts; when they are not, they are a pair that
     was meant to go in a list."""
+    beyond = False
     try:
         for text in texts:
-            _load_text(dictionary, text)
+            beyond |= _load_text(dictionary, text)
     except DictionaryError as error:
         if error.reason == _FILE_NAME_HINT:
             raise
         raise TypeError(f"namari: pairs go in a list: [{tuple(texts)!r}]") from None
+    return beyond
 
 
-def _add_source(dictionary: int, source: object, nested: bool) -> None:
+def _add_source(dictionary: int, source: object, nested: bool) -> bool:
+    """Adds source to dictionary; True when what it added may hold a character beyond the Basic
+    Multilingual Plane."""
     if isinstance(source, str):
-        _load_text(dictionary, source)
-    elif isinstance(source, os.PathLike):
+        return _load_text(dictionary, source)
+    beyond = False
+    if isinstance(source, os.PathLike):
         path, text = _read(source)
-        _load(dictionary, text, path)
+        beyond = _load(dictionary, text, path)
     elif isinstance(source, Mapping):
         for pair in source.items():
-            _add_pair(dictionary, pair)
+            beyond |= _add_pair(dictionary, pair)
     elif isinstance(source, (bytes, bytearray, memoryview)) or not hasattr(source, "__iter__"):
         raise TypeError(
             "namari: a dictionary is a dictionary text (str), a path (os.PathLike), "
@@ -109,12 +127,13 @@ def _add_source(dictionary: int, source: object, nested: bool) -> None:
         and len(source) == 2
         and all(isinstance(item, str) and "\t" not in item for item in source)
     ):
-        _add_texts_or_pair(dictionary, source)
+        beyond = _add_texts_or_pair(dictionary, source)
     else:
         for item in source:  # type: ignore[attr-defined]
             if _is_pair(item):
-                _add_pair(dictionary, item)
+                beyond |= _add_pair(dictionary, item)
             elif nested:
                 raise TypeError(f"namari: expected a (phrase, replacement) pair, not {item!r}")
             else:
-                _add_source(dictionary, item, True)
+                beyond |= _add_source(dictionary, item, True)
+    return beyond

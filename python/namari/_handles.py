@@ -20,8 +20,10 @@ class _Dictionaries:
     """A converter's dictionaries in the library: the UTF-8 one and, made when first needed, the
     code page 932 one. They are freed once the converter is closed and no call uses them."""
 
-    def __init__(self, utf8: int, owned: bool, builtin: bool) -> None:
+    def __init__(self, utf8: int, owned: bool, builtin: bool, within_bmp: bool) -> None:
         self._lock = threading.Lock()
+        # No replacement holds a character beyond the Basic Multilingual Plane.
+        self.within_bmp = within_bmp
         self._users = 0
         self._closed = False
         self._owned = [utf8] if owned else []

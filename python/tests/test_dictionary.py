@@ -30,6 +30,13 @@ DICTIONARIES = [
     ("a generator of pairs", (pair for pair in [("a", "x")]), False, "a", "x"),
     ("texts and pairs in order", ["a\tx", [("a", "y"), ("b", "z")], "b\tw"], False, "ab", "yw"),
     ("pairs beside texts", [("a", "x"), "a\ty"], False, "a", "y"),
+    # Replacements beyond the Basic Multilingual Plane, in text that holds none, from each kind of
+    # source; and ASCII out of Japanese, a str of one-byte characters.
+    ("a replacement beyond the BMP in a text", "です\t😀", False, "それです", "それ😀"),
+    ("a replacement beyond the BMP in a pair", [("です", "𠮷")], True, "ほんまです", "ほんま𠮷"),
+    ("a replacement beyond the BMP in a mapping", {"です": "😀"}, False, "です", "😀"),
+    ("a replacement beyond the BMP after a text", ["a\tb", [("で", "😀")]], False, "でa", "😀b"),
+    ("ASCII out of Japanese", "です\td\nそれ\te", False, "それです", "ed"),
 ]
 
 
@@ -65,6 +72,9 @@ def test_files_and_paths(tmp_path):
     assert namari.Converter(first).convert("ほんまです") == "ほんにだす"
     assert namari.Converter([first, second]).convert("ほんまです") == "ほんにです"
     assert namari.Converter([second, first]).convert("ほんまです") == "ほんにだす"
+    beyond = tmp_path / "beyond.txt"
+    beyond.write_bytes("です\t😀\n".encode())
+    assert namari.Converter(beyond).convert("ほんまです" * 40_000) == "ほんま😀" * 40_000
     with pytest.raises(FileNotFoundError):
         namari.Converter(tmp_path / "missing.txt")
 
