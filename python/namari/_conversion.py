@@ -103,6 +103,8 @@ def _units_decoder() -> Optional[Callable[[memoryview], str]]:
 
 
 _from_units = _units_decoder()
+# Below this many units the codec is the quicker: a ctypes call costs about 0.6 us.
+_UNITS_FOR_KIND = 1 << 12
 
 
 def _utf16(text: str) -> Optional[bytes]:
@@ -170,7 +172,12 @@ def _convert_piece(dictionary: int, text: str, within_bmp: bool) -> str:
     converted = _convert(dictionary, data, 2)
     # A text of as many units as characters holds no surrogate pair, nor, having gone into
     # UTF-16, a surrogate of its own: nor then its conversion, when no replacement holds one.
-    if within_bmp and _from_units is not None and len(data) >> 1 == len(text):
+    if (
+        within_bmp
+        and _from_units is not None
+        and len(converted) >= 2 * _UNITS_FOR_KIND
+        and len(data) >> 1 == len(text)
+    ):
         return _from_units(converted)
     return _from_utf16(converted)
 

@@ -30,14 +30,27 @@ DICTIONARIES = [
     ("a generator of pairs", (pair for pair in [("a", "x")]), False, "a", "x"),
     ("texts and pairs in order", ["a\tx", [("a", "y"), ("b", "z")], "b\tw"], False, "ab", "yw"),
     ("pairs beside texts", [("a", "x"), "a\ty"], False, "a", "y"),
-    # Replacements beyond the Basic Multilingual Plane, in text that holds none, from each kind of
-    # source; and ASCII out of Japanese, a str of one-byte characters.
-    ("a replacement beyond the BMP in a text", "です\t😀", False, "それです", "それ😀"),
-    ("a replacement beyond the BMP in a pair", [("です", "𠮷")], True, "ほんまです", "ほんま𠮷"),
-    ("a replacement beyond the BMP in a mapping", {"です": "😀"}, False, "です", "😀"),
-    ("a replacement beyond the BMP after a text", ["a\tb", [("で", "😀")]], False, "でa", "😀b"),
+]
+
+# Replacements beyond the Basic Multilingual Plane, which UTF-16 holds as surrogate pairs, from
+# each kind of source, in long text that holds none; and ASCII out of Japanese, which makes a str
+# of one-byte characters. (dictionary, builtin, text, expected), the text repeated.
+BEYOND_BMP = [
+    ("a text", "です\t😀", False, "それです", "それ😀"),
+    ("a pair", [("です", "𠮷")], True, "ほんまです", "ほんま𠮷"),
+    ("a mapping", {"です": "😀"}, False, "です", "😀"),
+    ("a pair after a text", ["a\tb", [("で", "😀")]], False, "でa", "😀b"),
     ("ASCII out of Japanese", "です\td\nそれ\te", False, "それです", "ed"),
 ]
+
+
+@pytest.mark.parametrize(
+    "name, dictionary, builtin, text, expected", BEYOND_BMP, ids=[row[0] for row in BEYOND_BMP]
+)
+def test_replacements_beyond_the_bmp(name, dictionary, builtin, text, expected):
+    with namari.Converter(dictionary, builtin=builtin) as converter:
+        for times in (1, 10_000):
+            assert converter.convert(text * times) == expected * times
 
 
 @pytest.mark.parametrize(
