@@ -8,6 +8,7 @@ import codecs
 import ctypes
 import re
 import sys
+import threading
 from typing import Callable, List, NamedTuple, Optional, Tuple, Union
 
 from . import _library
@@ -41,6 +42,11 @@ _LEADS = bytes(0 if 0x80 <= byte < 0xC0 else 1 for byte in range(256))
 # took 0.6-0.85 of the time of one after the other; pieces of 128 Ki, 0.58-0.77), and are no
 # faster alone.
 _PIECE = 1 << 17
+# Each thread converts its pieces into a room of its own, kept from one piece to the next, so that
+# no piece pays for a fresh one, zeroed with the GIL held; a room for more than a few pieces'
+# conversion is not kept.
+_KEPT_ROOM = 4 * _PIECE
+_ROOM = threading.local()
 # The library's UTF-16 is in the machine's byte order. Python encodes and decodes it with little
 # more than a copy, where UTF-8 costs it several times the library's conversion.
 _UTF16 = "utf-16-le" if sys.byteorder == "little" else "utf-16-be"
@@ -124,8 +130,12 @@ def _address(buffer: bytearray) -> int:
     return ctypes.addressof(ctypes.c_char.from_buffer(buffer))
 
 
-def _convert(dictionary: int, data: bytes, unit: int = 1) -> memoryview:
-    """The conversion of data: bytes in the dictionary's encoding or, with unit 2, UTF-16."""
+def _convert(dictionary: int, data: bytes, unit: int = 1, reuse: bool = False) -> memoryview:
+    """The conversion of data: bytes in the dictionary's encoding or, with unit 2, UTF-16.
+
+    With reuse, the conversion of a long text may stand in the thread's own room, which the
+    thread's next conversion overwrites.
+    """
     convert = _lib.namari_convert_utf16_with if unit == 2 else _lib.namari_convert_with
     size = len(data) // unit  # in units, as is every length given to the library
     if len(data) <= _SHORT_TEXT:
@@ -139,7 +149,11 @@ def _convert(dictionary: int, data: bytes, unit: int = 1) -> memoryview:
             return memoryview(short).cast("B")[: length * unit]
     else:
         capacity = size + (size >> _GROWTH_GUESS_SHIFT) + _GROWTH_GUESS_SLACK
-        out = bytearray(capacity * unit)
+        out = getattr(_ROOM, "out", None) if reuse else None
+        if out is None or len(out) < capacity * unit:
+            out = bytearray(capacity * unit)
+            if reuse and capacity <= _KEPT_ROOM:
+                _ROOM.out = out
         length = convert(dictionary, data, size, _address(out), capacity)
         if length <= capacity:
             return memoryview(out)[: length * unit]
@@ -168,8 +182,8 @@ def _convert_text(dictionary: int, text: str, within_bmp: bool = False) -> str:
 def _convert_piece(dictionary: int, text: str, within_bmp: bool) -> str:
     data = _utf16(text)
     if data is None:
-        return _from_utf8(_convert(dictionary, _utf8(text)))
-    converted = _convert(dictionary, data, 2)
+        return _from_utf8(_convert(dictionary, _utf8(text), reuse=True))
+    converted = _convert(dictionary, data, 2, reuse=True)
     # A text of as many units as characters holds no surrogate pair, nor, having gone into
     # UTF-16, a surrogate of its own: nor then its conversion, when no replacement holds one.
     if (
