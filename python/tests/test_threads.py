@@ -51,6 +51,30 @@ def test_threads_converting_with_one_converter():
     assert failures == []
 
 
+def test_threads_converting_long_texts_at_once():
+    # Each thread converts long texts in a room of its own: threads converting texts of their own
+    # at once, with one converter, must each get their own conversion.
+    converter = namari.Converter(DICTIONARY)
+    texts = [f"わたしは{i}、それでいいです。語{i}語{i + 1}\n" * 2_000 for i in range(4)]
+    expected = [converter.convert(text) for text in texts]
+    barrier = threading.Barrier(len(texts))
+    failures = []
+
+    def work(index):
+        barrier.wait()
+        for _ in range(50):
+            if converter.convert(texts[index]) != expected[index]:
+                failures.append(index)
+                return
+
+    threads = [threading.Thread(target=work, args=(index,)) for index in range(len(texts))]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert failures == []
+
+
 def test_conversions_let_other_threads_run():
     # With a switch interval far longer than the test, a thread gives up the GIL only where it
     # lets it go on purpose: the main thread, which sleeps between looks, then sees the worker
