@@ -536,20 +536,20 @@ struct Utf16IndexReader {
   const Utf16Pairs *pairs;
 
   [[nodiscard]] const PairIndex &pairIndex() const noexcept { return *index; }
-  [[nodiscard]] const PhraseEntry &entry(std::size_t position) const noexcept {
-    return pairs->entries[position];
+  [[nodiscard]] NAMARI_HOT PhraseEntry entry(std::size_t position) const noexcept {
+    return pairs->entry(position);
   }
   [[nodiscard]] bool beginsKey(unsigned char ascii) const noexcept {
     return index->beginsKey(ascii);
   }
   [[nodiscard]] NAMARI_HOT std::size_t keyLength(std::size_t position) const noexcept {
     const std::uint8_t length = pairs->keyLengths[position];
-    return length != PairIndex::kLongKey ? length : pairs->entries[position].key.size();
+    return length != PairIndex::kLongKey ? length : pairs->entries[position].keyLength;
   }
   /// The character at byte offset \p offset of a key, which is followed by a unit 0.
   [[nodiscard]] NAMARI_HOT unsigned keyChar(std::size_t position,
                                             std::size_t offset) const noexcept {
-    const char *key = pairs->entries[position].key.data();
+    const char *key = pairs->text + pairs->entries[position].key;
     char16_t units[2] = {};
     if (offset + sizeof units <= Utf16Pairs::kHeadSize) {
       std::memcpy(units, reinterpret_cast<const char *>(&pairs->heads[position]) + offset,

@@ -189,11 +189,11 @@ bool Dictionary::buildUtf16() const noexcept {
   releaseUtf16();
   const std::size_t count = index_.count;
   // Each key and replacement, a 0 unit after each: no more units than bytes, and two bytes a
-  // unit; then the terminator's 0 unit.
-  std::size_t bytes = 2;
+  // unit; then the terminator's two 0 units. The entries give places in 32 bits.
+  std::size_t bytes = 4;
   for (std::size_t i = 0; i < count; ++i)
     bytes += 2 * (entries_[i].key.size() + entries_[i].replacement.size() + 2);
-  if (!utf16Text_.reserve(bytes) || !utf16Entries_.reserve(count + 1) ||
+  if (bytes > UINT32_MAX || !utf16Text_.reserve(bytes) || !utf16Entries_.reserve(count + 1) ||
       !utf16Heads_.reserve(count) || !utf16KeyLengths_.reserve(count)) {
     releaseUtf16();
     return false;
@@ -202,34 +202,43 @@ bool Dictionary::buildUtf16() const noexcept {
   utf16Entries_.resize(count + 1);
   utf16Heads_.resize(count);
   utf16KeyLengths_.resize(count);
-  char *at = utf16Text_.data();
+  char *const text = utf16Text_.data();
+  char *at = text;
   constexpr char kZeroUnit[2] = {};
+  Growth growth{1, 1};
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view key(at, toUtf16(entries_[i].key, at));
-    at += key.size();
+    char *const key = at;
+    const std::size_t keyLength = toUtf16(entries_[i].key, at);
+    at += keyLength;
     std::memcpy(at, kZeroUnit, sizeof kZeroUnit);
     at += sizeof kZeroUnit;
-    const std::string_view replacement(at, toUtf16(entries_[i].replacement, at));
-    at += replacement.size();
+    const std::size_t replacementLength = toUtf16(entries_[i].replacement, at);
+    at += replacementLength;
     std::memcpy(at, kZeroUnit, sizeof kZeroUnit);
     at += sizeof kZeroUnit;
-    utf16Entries_[i] = {key, replacement};
+    utf16Entries_[i] = {static_cast<std::uint32_t>(key - text),
+                        static_cast<std::uint32_t>(keyLength),
+                        static_cast<std::uint32_t>(replacementLength)};
     std::uint64_t head = 0;
-    std::memcpy(&head, key.data(), std::min(key.size(), Utf16Pairs::kHeadSize));
+    std::memcpy(&head, key, std::min(keyLength, Utf16Pairs::kHeadSize));
     utf16Heads_[i] = head;
     utf16KeyLengths_[i] =
-        static_cast<std::uint8_t>(std::min<std::size_t>(key.size(), PairIndex::kLongKey));
+        static_cast<std::uint8_t>(std::min<std::size_t>(keyLength, PairIndex::kLongKey));
+    // replacement / key > numerator / denominator, as maxGrowth tells it
+    if (replacementLength * growth.denominator > growth.numerator * keyLength)
+      growth = {replacementLength, keyLength};
   }
-  // The terminator entry: empty strings that stand on a 0 unit of the text, as the keys do.
+  // The terminator entry: empty strings that stand on 0 units of the text, as the keys do.
   std::memcpy(at, kZeroUnit, sizeof kZeroUnit);
-  const std::string_view none(at, at);
-  at += sizeof kZeroUnit;
-  utf16Entries_[count] = {none, none};
-  utf16Text_.resize(static_cast<std::size_t>(at - utf16Text_.data()));
+  std::memcpy(at + 2, kZeroUnit, sizeof kZeroUnit);
+  utf16Entries_[count] = {static_cast<std::uint32_t>(at - text), 0, 0};
+  at += 2 * sizeof kZeroUnit;
+  utf16Text_.resize(static_cast<std::size_t>(at - text));
+  utf16_.text = text;
   utf16_.entries = utf16Entries_.data();
   utf16_.heads = utf16Heads_.data();
   utf16_.keyLengths = utf16KeyLengths_.data();
-  utf16_.growth = maxGrowth({utf16Entries_.data(), utf16Entries_.size()});
+  utf16_.growth = growth;
   return true;
 }
 

@@ -148,13 +148,29 @@ struct PairIndex {
 
 /// A UTF-8 dictionary's pairs in UTF-16, for converting UTF-16 text: the entries of its index, in
 /// the same order, with their strings in UTF-16 seen as bytes (two a unit, each key followed by a
-/// unit 0). The index's groups and pair bits serve them unchanged, since both go by code point.
+/// unit 0 and its replacement, and the replacement by a unit 0). The index's groups and pair bits
+/// serve them unchanged, since both go by code point.
 struct Utf16Pairs {
-  const PhraseEntry *entries = nullptr;
+  /// An entry as offsets and lengths in bytes, a third of a PhraseEntry's size: they are read at
+  /// nearly every replacement.
+  struct Entry {
+    std::uint32_t key; ///< where the key begins in text
+    std::uint32_t keyLength;
+    std::uint32_t replacementLength;
+  };
+  const char *text = nullptr;
+  const Entry *entries = nullptr;       ///< with a terminator entry of empty strings
   const std::uint64_t *heads = nullptr; ///< each key's first 8 bytes, 0x00 past its end
   static constexpr std::size_t kHeadSize = sizeof(std::uint64_t);
   const std::uint8_t *keyLengths = nullptr; ///< in bytes, or PairIndex::kLongKey
   Growth growth{1, 1};
+
+  /// The entry at \p position, its strings seen as bytes.
+  [[nodiscard]] NAMARI_HOT PhraseEntry entry(std::size_t position) const noexcept {
+    const Entry &at = entries[position];
+    const char *const key = text + at.key;
+    return {{key, at.keyLength}, {key + at.keyLength + 2, at.replacementLength}};
+  }
 };
 
 /// A dictionary: pairs added in order, the later of two with the same phrase winning, optionally
@@ -258,7 +274,7 @@ private:
   // The pairs in UTF-16, made by prepareUtf16() once the index is ready.
   mutable std::atomic<int> utf16State_{kStale};
   mutable Utf16Pairs utf16_;
-  mutable Buffer<PhraseEntry> utf16Entries_;
+  mutable Buffer<Utf16Pairs::Entry> utf16Entries_;
   mutable Buffer<char> utf16Text_;
   mutable Buffer<std::uint64_t> utf16Heads_;
   mutable Buffer<std::uint8_t> utf16KeyLengths_;
