@@ -189,11 +189,16 @@ bool Dictionary::buildUtf16() const noexcept {
   releaseUtf16();
   const std::size_t count = index_.count;
   // Each key and replacement, a 0 unit after each: no more units than bytes, and two bytes a
-  // unit; then the terminator's two 0 units. The entries give places in 32 bits.
+  // unit; then the terminator's two 0 units. The entries give places in 32 bits, which also keeps
+  // the sum from overflowing where sizes have 32.
   std::size_t bytes = 4;
-  for (std::size_t i = 0; i < count; ++i)
-    bytes += 2 * (entries_[i].key.size() + entries_[i].replacement.size() + 2);
-  if (bytes > UINT32_MAX || !utf16Text_.reserve(bytes) || !utf16Entries_.reserve(count + 1) ||
+  bool fits = true;
+  for (std::size_t i = 0; i < count && fits; ++i) {
+    const std::size_t strings = entries_[i].key.size() + entries_[i].replacement.size() + 2;
+    fits = strings <= (UINT32_MAX - bytes) / 2;
+    bytes += fits ? 2 * strings : 0;
+  }
+  if (!fits || !utf16Text_.reserve(bytes) || !utf16Entries_.reserve(count + 1) ||
       !utf16Heads_.reserve(count) || !utf16KeyLengths_.reserve(count)) {
     releaseUtf16();
     return false;
