@@ -210,7 +210,7 @@ bool Dictionary::buildUtf16() const noexcept {
   char *const text = utf16Text_.data();
   char *at = text;
   constexpr char kZeroUnit[2] = {};
-  Growth growth{1, 1};
+  Growth most{1, 1};
   for (std::size_t i = 0; i < count; ++i) {
     char *const key = at;
     const std::size_t keyLength = toUtf16(entries_[i].key, at);
@@ -230,8 +230,8 @@ bool Dictionary::buildUtf16() const noexcept {
     utf16KeyLengths_[i] =
         static_cast<std::uint8_t>(std::min<std::size_t>(keyLength, PairIndex::kLongKey));
     // replacement / key > numerator / denominator, as maxGrowth tells it
-    if (replacementLength * growth.denominator > growth.numerator * keyLength)
-      growth = {replacementLength, keyLength};
+    if (replacementLength * most.denominator > most.numerator * keyLength)
+      most = {replacementLength, keyLength};
   }
   // The terminator entry: empty strings that stand on 0 units of the text, as the keys do.
   std::memcpy(at, kZeroUnit, sizeof kZeroUnit);
@@ -243,7 +243,7 @@ bool Dictionary::buildUtf16() const noexcept {
   utf16_.entries = utf16Entries_.data();
   utf16_.heads = utf16Heads_.data();
   utf16_.keyLengths = utf16KeyLengths_.data();
-  utf16_.growth = growth;
+  utf16_.growth = most;
   return true;
 }
 
