@@ -310,7 +310,9 @@ constexpr WindowBits kUtf8WindowBits = [] {
 #endif
 
 // The same for UTF-16 text, whose every unit is a character to the built-in pairs: the two units
-// of a window as the highest half of a word, and the units of the keys of one character.
+// of a window as the highest half of a word, and the units of the keys of one character. The
+// pair bits (kUtf8PairBits) hold the same pairs, but read through their hash and in half the
+// bits, the UTF-16 walk took 1.03 of the time natively and 1.09 in WebAssembly.
 constexpr std::uint64_t utf16Window(unsigned first, unsigned second) noexcept {
   return (std::uint64_t{second} << 16 | first) << 32;
 }
@@ -904,6 +906,8 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
       }
       const char *run = input;
       while (run < limit) {
+        // Known only where the loop stops at a character it has read (below).
+        known = {0, 0};
         if constexpr (kTestsWindows<Reader, Visitor>) {
           // Most characters of Japanese text, a window at a time.
           while (run < windowEnd) {
@@ -911,12 +915,10 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
             if (width == 0)
               break;
             run += width;
-            known = {0, 0};
           }
           if (run >= limit)
             break;
         }
-        known = {0, 0};
         if (unitAt<Unit>(run) < 0x80) {
           run = asciiRunEnd<Unit>(reader, run, limit);
           continue;

@@ -229,9 +229,7 @@ bool Dictionary::buildUtf16() const noexcept {
     utf16Heads_[i] = head;
     utf16KeyLengths_[i] =
         static_cast<std::uint8_t>(std::min<std::size_t>(keyLength, PairIndex::kLongKey));
-    // replacement / key > numerator / denominator, as maxGrowth tells it
-    if (replacementLength * most.denominator > most.numerator * keyLength)
-      most = {replacementLength, keyLength};
+    most = greaterGrowth(most, replacementLength, keyLength);
   }
   // The terminator entry: empty strings that stand on 0 units of the text, as the keys do.
   std::memcpy(at, kZeroUnit, sizeof kZeroUnit);
@@ -500,6 +498,9 @@ std::size_t Dictionary::walkGroups(bool make) const noexcept {
   Character first{0, 0};
   unsigned second = 0;
   std::uint32_t seconds = 0;
+  const auto setBit = [this](std::uint32_t bit) {
+    pairBits_[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
+  };
   for (std::size_t i = 0; i <= count; ++i) {
     Character next{PairIndex::kNoCharacter, 0};
     Character secondCharacter{0, 0};
@@ -528,9 +529,6 @@ std::size_t Dictionary::walkGroups(bool make) const noexcept {
       // Its head: a key of the first character alone comes first, the one whose second is 0.
       put({nextSecond == 0 ? 1u : 0u, static_cast<std::uint32_t>(i)});
     }
-    const auto setBit = [this](std::uint32_t bit) {
-      pairBits_[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
-    };
     if (nextSecond != 0 && nextSecond != second) {
       second = nextSecond;
       ++seconds;

@@ -121,8 +121,7 @@ struct PairIndex {
   }
   /// The bit of pairBits for a key that begins with the characters \p first and \p second.
   [[nodiscard]] NAMARI_HOT std::uint32_t pairBit(unsigned first, unsigned second) const noexcept {
-    const std::uint32_t mixed = (first * 0x9E3779B1u) ^ (second * 0x85EBCA77u);
-    return (mixed ^ (mixed >> 15)) & pairBitsMask;
+    return bitOf((first * 0x9E3779B1u) ^ (second * 0x85EBCA77u));
   }
   /// False when no key begins with the characters \p first and \p second.
   [[nodiscard]] NAMARI_HOT bool mayBeginWith(unsigned first, unsigned second) const noexcept {
@@ -132,9 +131,7 @@ struct PairIndex {
   /// \p third.
   [[nodiscard]] NAMARI_HOT std::uint32_t tripleBit(unsigned first, unsigned second,
                                                    unsigned third) const noexcept {
-    const std::uint32_t mixed =
-        (first * 0x27D4EB2Fu) ^ (second * 0x165667B1u) ^ (third * 0xC2B2AE3Du);
-    return (mixed ^ (mixed >> 15)) & pairBitsMask;
+    return bitOf((first * 0x27D4EB2Fu) ^ (second * 0x165667B1u) ^ (third * 0xC2B2AE3Du));
   }
   /// False when no key begins with the characters \p first, \p second and \p third.
   [[nodiscard]] NAMARI_HOT bool mayBeginWith(unsigned first, unsigned second,
@@ -143,6 +140,10 @@ struct PairIndex {
   }
   [[nodiscard]] NAMARI_HOT bool bitSet(std::uint32_t bit) const noexcept {
     return (pairBits[bit >> 6] >> (bit & 63u) & 1u) != 0;
+  }
+  /// The bit of pairBits for the product of characters \p mixed.
+  [[nodiscard]] NAMARI_HOT std::uint32_t bitOf(std::uint32_t mixed) const noexcept {
+    return (mixed ^ (mixed >> 15)) & pairBitsMask;
   }
 };
 

@@ -136,14 +136,20 @@ struct Growth {
 
 /// Over \p table, entries with a key and a replacement in any one encoding, up to the first
 /// empty key.
+/// \p growth, or the growth of a pair whose replacement and key take \p replacement and \p key
+/// bytes where that is greater.
+constexpr Growth greaterGrowth(Growth growth, std::size_t replacement, std::size_t key) noexcept {
+  // replacement / key > numerator / denominator, without division
+  return replacement * growth.denominator > growth.numerator * key ? Growth{replacement, key}
+                                                                   : growth;
+}
+
 template <typename Entry> constexpr Growth maxGrowthOf(std::span<const Entry> table) noexcept {
   Growth best{1, 1};
   for (const Entry &entry : table) {
     if (entry.key.empty())
       break;
-    // replacement / key > numerator / denominator, without division
-    if (entry.replacement.size() * best.denominator > best.numerator * entry.key.size())
-      best = {entry.replacement.size(), entry.key.size()};
+    best = greaterGrowth(best, entry.replacement.size(), entry.key.size());
   }
   return best;
 }

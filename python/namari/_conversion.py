@@ -102,8 +102,7 @@ def _units_decoder() -> Optional[Callable[[memoryview], str]]:
     def decode(units: memoryview) -> str:
         if not units:
             return ""
-        start = ctypes.addressof(ctypes.c_char.from_buffer(units))
-        return make(two_byte_kind, start, len(units) >> 1)
+        return make(two_byte_kind, _address(units), len(units) >> 1)
 
     return decode
 
@@ -126,7 +125,7 @@ def _utf16(text: str) -> Optional[bytes]:
         return None
 
 
-def _address(buffer: bytearray) -> int:
+def _address(buffer: Union[bytearray, memoryview]) -> int:
     return ctypes.addressof(ctypes.c_char.from_buffer(buffer))
 
 
