@@ -9,7 +9,7 @@ import ctypes
 import re
 import sys
 import threading
-from typing import Callable, List, NamedTuple, Optional, Tuple, Union
+from typing import Any, Callable, List, NamedTuple, Optional, Tuple, Union
 
 from . import _library
 from ._errors import _fail
@@ -32,15 +32,16 @@ _ROOMS: dict = {}
 # 1 for each byte that begins a code point in UTF-8 (or in the bytes of a surrogate), 0 for the
 # continuation bytes: counted, they turn offsets in bytes into indices in code points.
 _LEADS = bytes(0 if 0x80 <= byte < 0xC0 else 1 for byte in range(256))
-# A long str is converted a piece at a time, each piece but the last ending at a line end, which
-# no phrase spans: the conversions of the pieces, joined, are the text's. A piece of this many
-# characters or a little more takes memory that the next one reuses, where the whole text at once
-# would take fresh pages for its UTF-16, for the conversion and for its decoding, the first and
-# the last faulted in while the GIL is held: on a virtual machine they cost several times the
-# conversion itself. Each piece lets the GIL go once, while the library converts it: pieces of
-# 32 Ki characters made two threads wait on each other's hand-overs (two halves of 13 MB at once
-# took 0.6-0.85 of the time of one after the other; pieces of 128 Ki, 0.58-0.77), and are no
-# faster alone.
+# A long str of two-byte characters (_convert_two_byte) is converted whole, from its own units into
+# the str returned. Any other long str is converted a piece at a time, each piece but the last
+# ending at a line end, which no phrase spans: the conversions of the pieces, joined, are the
+# text's. A piece of this many characters or a little more takes memory that the next one reuses,
+# where the whole text at once would take fresh pages for its UTF-16, for the conversion and for
+# its decoding, the first and the last faulted in while the GIL is held: on a virtual machine they
+# cost several times the conversion itself. Each piece lets the GIL go once, while the library
+# converts it: pieces of 32 Ki characters made two threads wait on each other's hand-overs (two
+# halves of 13 MB at once took 0.6-0.85 of the time of one after the other; pieces of 128 Ki,
+# 0.58-0.77), and are no faster alone.
 _PIECE = 1 << 17
 # Each thread converts its pieces into a room of its own, kept from one piece to the next, so that
 # no piece pays for a fresh one, zeroed with the GIL held; a room for more than a few pieces'
@@ -112,6 +113,114 @@ _from_units = _units_decoder()
 _UNITS_FOR_KIND = 1 << 12
 
 
+def _two_byte_reader() -> Optional[Callable[[str], Optional[int]]]:
+    """What gives the address of a str's own characters where it keeps them as two-byte units,
+    as CPython keeps a str whose greatest character is in the Basic Multilingual Plane but above
+    U+00FF (most Japanese and Chinese text); None where that cannot be told.
+
+    CPython keeps such a str's characters right after its header, and tells their width in the
+    header's state bits, behind the object's own fields, the length and the hash. Both places
+    are taken from what this Python says of its own objects, and checked on strs of every width
+    before they are trusted.
+    """
+    if sys.implementation.name != "cpython":
+        return None
+    state_at = object.__basicsize__ + 2 * ctypes.sizeof(ctypes.c_ssize_t)
+    # Made at run time, so that it is no constant, and nothing is cached beside its characters.
+    probe = "".join(("\u3042", "\u3044" * 15))
+    data_at = sys.getsizeof(probe) - 2 * (len(probe) + 1)
+    state_of = ctypes.c_uint32.from_address
+
+    def two_byte(text: str) -> Optional[int]:
+        if type(text) is not str:
+            return None
+        # The kind (2 for two-byte units), compact (its characters after its header), ASCII.
+        if state_of(id(text) + state_at).value >> 2 & 0b11111 != 0b01010:
+            return None
+        return id(text) + data_at
+
+    widths = (("a", False), ("\u00e9", False), ("\u3042", True), ("\U0001f600", False))
+    for character, wide in widths:
+        if (two_byte("".join((character, character * 8))) is not None) != wide:
+            return None
+    address = two_byte(probe)
+    if address is None or ctypes.string_at(address, 2 * len(probe)) != probe.encode(_UTF16):
+        return None
+    return two_byte
+
+
+def _str_maker(
+    two_byte: Callable[[str], Optional[int]],
+) -> Optional[Tuple[Callable[[int], Tuple[Any, int]], Callable[[Any, int], str]]]:
+    """What makes a str of two-byte units to be written (and the address of its units), and what
+    gives it its final length; None where Python's C API cannot be called.
+
+    The library writes a long conversion straight into the str that is returned, with the GIL
+    let go: no room of its own to decode from, nor a copy to make with the GIL held.
+    """
+    try:
+        new = ctypes.pythonapi.PyUnicode_New
+        resize = ctypes.pythonapi.PyUnicode_Resize
+    except AttributeError:
+        return None
+    new.restype = ctypes.py_object
+    new.argtypes = (ctypes.c_ssize_t, ctypes.c_uint32)
+    resize.restype = ctypes.c_int
+    resize.argtypes = (ctypes.POINTER(ctypes.py_object), ctypes.c_ssize_t)
+
+    def make(units: int) -> Tuple[Any, int]:
+        # Held by the ctypes object alone, so that resizing it is done in place.
+        made = ctypes.py_object(new(units, 0xFFFF))
+        address = two_byte(made.value)
+        if address is None:
+            raise MemoryError  # never: a str of two-byte units is made
+        return made, address
+
+    def finish(made: Any, units: int) -> str:
+        if resize(ctypes.byref(made), units) != 0:
+            raise MemoryError
+        return made.value
+
+    return make, finish
+
+
+_two_byte_units = _two_byte_reader() if _from_units is not None else None
+_made_str = _str_maker(_two_byte_units) if _two_byte_units is not None else None
+# A character that a str of one-byte units cannot hold.
+_WIDE = re.compile("[^\x00-\xff]")
+
+
+def _convert_two_byte(dictionary: int, text: str, units: int) -> str:
+    """The conversion of text, a str whose two-byte units start at the address units, when the
+    dictionary holds no character beyond the Basic Multilingual Plane.
+
+    Its units then convert as the UTF-8 of its code points does, even where they hold
+    surrogates: a lone one passes through and breaks phrases as its bytes do in UTF-8, and a high
+    one and a low one side by side, read as one character, make one that no key holds. The units
+    of the conversion come back as the same code points.
+    """
+    assert _made_str is not None
+    make, finish = _made_str
+    size = len(text)
+    capacity = size + (size >> _GROWTH_GUESS_SHIFT) + _GROWTH_GUESS_SLACK
+    while True:
+        made, out = make(capacity)
+        length = _lib.namari_convert_utf16_with(dictionary, units, size, out, capacity)
+        if length == _ERROR:
+            _fail("convert")
+        if length <= capacity:
+            break
+        capacity = length
+    if length == 0:
+        return ""
+    converted = finish(made, length)
+    # A conversion that kept no character above U+00FF is made anew, as a str of one-byte units
+    # must be; in most texts one stands near the start.
+    if _WIDE.search(converted) is None:
+        return converted.encode("latin-1").decode("latin-1")
+    return converted
+
+
 def _utf16(text: str) -> Optional[bytes]:
     """text in UTF-16, or None when it holds surrogates.
 
@@ -167,6 +276,10 @@ def _convert_text(dictionary: int, text: str, within_bmp: bool = False) -> str:
     """The conversion of text; within_bmp when no replacement of the dictionary holds a
     character beyond the Basic Multilingual Plane."""
     size = len(text)
+    if within_bmp and size >= _UNITS_FOR_KIND and _two_byte_units and _made_str:
+        units = _two_byte_units(text)
+        if units is not None:
+            return _convert_two_byte(dictionary, text, units)
     if size <= 2 * _PIECE:
         return _convert_piece(dictionary, text, within_bmp)
     pieces = []

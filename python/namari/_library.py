@@ -112,9 +112,10 @@ def _declare(lib: ctypes.CDLL) -> None:
             c_int,
             [c_void_p, c_char_p, c_size_t, c_size_t, ctypes.POINTER(MatchStruct)],
         ),
+        # The text as bytes, or as the address of a str's own units.
         "namari_convert_utf16_with": (
             c_size_t,
-            [c_void_p, c_char_p, c_size_t, c_void_p, c_size_t],
+            [c_void_p, c_void_p, c_size_t, c_void_p, c_size_t],
         ),
         "namari_stream_new_utf16_with": (c_void_p, [c_void_p]),
         "namari_stream_max_held_utf16_with": (c_size_t, [c_void_p]),

@@ -3,6 +3,7 @@ rules for bytes in both encodings, the places of the matches, streams cut anywhe
 
 import os
 import re
+import sys
 
 import pytest
 
@@ -180,6 +181,22 @@ def test_long_texts_convert_as_their_utf8_does():
             rebuilt += [text[at : match.start], match.replacement]
             at = match.end
         assert_same_long_text("".join(rebuilt) + text[at:], expected)
+
+
+def test_long_texts_within_the_bmp_convert_as_their_lines_do():
+    # A long str of characters within the BMP, surrogates among them, is converted from its own
+    # units: every line as it converts alone, and a str of one-byte characters where the
+    # conversion keeps no character above U+00FF, as Python makes such a str.
+    rows = [row for row in CONVERSIONS if not re.search("[\U00010000-\U0010ffff]", row[1])]
+    text = "\n".join(text for _, text, _ in rows)
+    expected = "\n".join(expected for _, _, expected in rows)
+    assert namari.convert(text) == expected
+    times = 5000 // len(text) + 1
+    assert_same_long_text(namari.convert("\n".join([text] * times)), "\n".join([expected] * times))
+    with namari.Converter({"わたし": "I", "です": "am"}, builtin=False) as converter:
+        converted = converter.convert("わたしです\n" * 1000)
+        assert converted == "Iam\n" * 1000
+        assert sys.getsizeof(converted) == sys.getsizeof("Iam\n" * 1000)
 
 
 def test_surrogates_brought_together_stay_apart():
