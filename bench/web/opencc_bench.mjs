@@ -4,7 +4,11 @@
 // Converter made from the dictionary text and as opencc-js's CustomConverter made from the same
 // pairs, on the same Chinese text; the outputs must be identical.
 //
-// Usage: node bench/web/opencc_bench.mjs [megabytes of text, default 4 | a UTF-8 text file]
+// Usage: node bench/web/opencc_bench.mjs [megabytes of text, default 4 | a UTF-8 text file] [processes]
+//
+// With a number of processes, the first converts, each measured once a process, are measured in
+// that many fresh processes one after another, and their medians and ranges printed: opencc-js's
+// first convert varies far more from process to process than namari's.
 //
 // Needs Debian's opencc (opencc_dict and its data files) and this directory's opencc-js (npm ci in
 // bench/web). The dumps and the dictionary go to a temporary directory removed at the end. The
@@ -26,6 +30,36 @@ const argument = process.argv[2] ?? '4';
 const textFile = existsSync(argument) ? argument : undefined;
 const megabytes = Number(argument);
 const runs = 5;
+const processes = Number(process.argv[3] ?? 1);
+const child = process.env.NAMARI_OPENCC_BENCH_CHILD === '1';
+
+if (processes > 1) {
+  const samples = [];
+  for (let i = 0; i < processes; ++i) {
+    const output = execFileSync(process.execPath, [fileURLToPath(import.meta.url), argument], {
+      env: { ...process.env, NAMARI_OPENCC_BENCH_CHILD: '1' },
+      encoding: 'utf8',
+    });
+    samples.push(JSON.parse(output));
+  }
+  const median = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const middle = sorted.length >> 1;
+    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+  };
+  const figure = (values, digits) =>
+    `${median(values).toFixed(digits)} (${Math.min(...values).toFixed(digits)}-${Math.max(...values).toFixed(digits)})`;
+  const of = (name) => samples.map((sample) => sample[name]);
+  const ratios = samples.map((sample) => sample.openccFirst / sample.namariFirst);
+  console.log(`## First converts in ${processes} fresh processes: median (range)\n`);
+  console.log(`- ${cpus()[0].model}, ${cpus().length} cores; Node ${process.versions.node}; namari ${version}; opencc-js 1.4; text: ${textFile ?? 'made from the pairs'}\n`);
+  console.log('| | namari | opencc-js | opencc-js / namari |');
+  console.log('|---|---:|---:|---:|');
+  console.log(`| first convert | ${figure(of('namariFirst'), 1)} ms | ${figure(of('openccFirst'), 1)} ms | ${figure(ratios, 2)} |`);
+  console.log(`| convert (best of ${runs} after the first) | ${figure(of('namariBest'), 1)} ms | ${figure(of('openccBest'), 1)} ms | ${figure(samples.map((sample) => sample.openccBest / sample.namariBest), 2)} |`);
+  console.log(`\n- a new converter's first convert against opencc-js's best convert: ${figure(samples.map((sample) => sample.openccBest / sample.namariFirst), 2)}`);
+  process.exit(0);
+}
 
 const work = mkdtempSync(join(tmpdir(), 'namari-opencc-bench-'));
 process.on('exit', () => rmSync(work, { recursive: true, force: true }));
@@ -133,6 +167,11 @@ if (convertNamari.result !== convertOpencc.result) {
   throw new Error(`namari and opencc-js differ at unit ${at}: ${JSON.stringify(convertNamari.result.slice(at, at + 20))} and ${JSON.stringify(convertOpencc.result.slice(at, at + 20))}`);
 }
 if (convertNamari.result === text) throw new Error('the dictionary changed nothing');
+
+if (child) {
+  console.log(JSON.stringify({ namariFirst: firstNamari.ms, openccFirst: convertOpencc.first, namariBest: convertNamari.best, openccBest: convertOpencc.best }));
+  process.exit(0);
+}
 
 const mbs = (ms) => (textBytes / 1e6 / (ms / 1000)).toFixed(1);
 console.log('## A large dictionary: namari Converter vs opencc-js CustomConverter\n');
