@@ -186,8 +186,6 @@ def _str_maker(
 
 _two_byte_units = _two_byte_reader() if _from_units is not None else None
 _made_str = _str_maker(_two_byte_units) if _two_byte_units is not None else None
-# A character that a str of one-byte units cannot hold.
-_WIDE = re.compile("[^\x00-\xff]")
 
 
 def _convert_two_byte(dictionary: int, text: str, units: int) -> str:
@@ -215,10 +213,12 @@ def _convert_two_byte(dictionary: int, text: str, units: int) -> str:
         return ""
     converted = finish(made, length)
     # A conversion that kept no character above U+00FF is made anew, as a str of one-byte units
-    # must be; in most texts one stands near the start.
-    if _WIDE.search(converted) is None:
-        return converted.encode("latin-1").decode("latin-1")
-    return converted
+    # must be. The encoding stops at the first character above it, in most texts near the start.
+    try:
+        narrow = converted.encode("latin-1")
+    except UnicodeEncodeError:
+        return converted
+    return narrow.decode("latin-1")
 
 
 def _utf16(text: str) -> Optional[bytes]:
