@@ -6,6 +6,7 @@
 #include "utf8_phrase_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -177,6 +178,21 @@ std::size_t toUtf16(std::string_view text, char *out) noexcept {
   return static_cast<std::size_t>(out - start);
 }
 
+/// The first 8 bytes of a key of \p length bytes in UTF-16 at \p key, 0x00 past its end: a unit
+/// at a time, since a copy of a length known only at run time is a call in WebAssembly.
+std::uint64_t utf16Head(const char *key, std::size_t length) noexcept {
+  std::uint64_t head = 0;
+  for (std::size_t at = 0; at < length && at < Utf16Pairs::kHeadSize; at += 2) {
+    char16_t unit = 0;
+    std::memcpy(&unit, key + at, sizeof unit);
+    const unsigned shift = std::endian::native == std::endian::little
+                               ? 8 * static_cast<unsigned>(at)
+                               : 8 * static_cast<unsigned>(Utf16Pairs::kHeadSize - 2 - at);
+    head |= std::uint64_t{unit} << shift;
+  }
+  return head;
+}
+
 } // namespace
 
 bool Dictionary::prepareUtf16() const noexcept {
@@ -224,9 +240,7 @@ bool Dictionary::buildUtf16() const noexcept {
     utf16Entries_[i] = {static_cast<std::uint32_t>(key - text),
                         static_cast<std::uint32_t>(keyLength),
                         static_cast<std::uint32_t>(replacementLength)};
-    std::uint64_t head = 0;
-    std::memcpy(&head, key, std::min(keyLength, Utf16Pairs::kHeadSize));
-    utf16Heads_[i] = head;
+    utf16Heads_[i] = utf16Head(key, keyLength);
     utf16KeyLengths_[i] =
         static_cast<std::uint8_t>(std::min<std::size_t>(keyLength, PairIndex::kLongKey));
     most = greaterGrowth(most, replacementLength, keyLength);
