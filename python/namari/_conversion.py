@@ -273,8 +273,8 @@ def _convert(dictionary: int, data: bytes, unit: int = 1, reuse: bool = False) -
 
 
 def _convert_text(dictionary: int, text: str, within_bmp: bool = False) -> str:
-    """The conversion of text; within_bmp when no replacement of the dictionary holds a
-    character beyond the Basic Multilingual Plane."""
+    """The conversion of text; within_bmp when no pair of the dictionary holds a character
+    beyond the Basic Multilingual Plane."""
     size = len(text)
     if within_bmp and size >= _UNITS_FOR_KIND and _two_byte_units and _made_str:
         units = _two_byte_units(text)

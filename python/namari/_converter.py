@@ -63,7 +63,7 @@ class Converter:
     ) -> None:
         builtin = bool(builtin)
         if dictionary is None and builtin:
-            # The built-in replacements are Japanese, all in the Basic Multilingual Plane.
+            # The built-in pairs are Japanese, all in the Basic Multilingual Plane.
             handle = _BuiltinDictionaries(
                 _lib.namari_builtin(_UTF8), owned=False, builtin=True, within_bmp=True
             )

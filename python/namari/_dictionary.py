@@ -24,7 +24,8 @@ DictionarySource = Union[
 
 # A byte that begins a character of four bytes in UTF-8, one beyond the Basic Multilingual Plane,
 # which UTF-16 holds as two surrogates. The functions that add to a dictionary tell whether what
-# they added may hold one, so that a converter knows when its output can hold none.
+# they added may hold one, in a phrase or a replacement, so that a converter knows when its output
+# can hold none, and when no key of its can be read out of a str's own surrogates.
 _FOUR_BYTE_LEAD = re.compile(b"[\xf0-\xf4]")
 
 
@@ -69,7 +70,7 @@ def _add_pair(dictionary: int, pair: Iterable[object]) -> bool:
         raise DictionaryError(reason.decode("ascii"), pair=(phrase, replacement))
     if _lib.namari_dictionary_add(dictionary, phrase_bytes, sizes[0], replacement_bytes, sizes[1]):
         _fail("Converter")
-    return _beyond_bmp(replacement_bytes)
+    return _beyond_bmp(phrase_bytes) or _beyond_bmp(replacement_bytes)
 
 
 def _load(dictionary: int, text: bytes, path: Optional[Union[str, bytes]]) -> bool:

@@ -22,7 +22,7 @@ class _Dictionaries:
 
     def __init__(self, utf8: int, owned: bool, builtin: bool, within_bmp: bool) -> None:
         self._lock = threading.Lock()
-        # No replacement holds a character beyond the Basic Multilingual Plane.
+        # No pair holds a character beyond the Basic Multilingual Plane.
         self.within_bmp = within_bmp
         self._users = 0
         self._closed = False

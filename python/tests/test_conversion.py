@@ -199,6 +199,16 @@ def test_long_texts_within_the_bmp_convert_as_their_lines_do():
         assert sys.getsizeof(converted) == sys.getsizeof("Iam\n" * 1000)
 
 
+def test_surrogates_of_a_str_never_make_a_key_beyond_the_bmp():
+    # In a str a high and a low surrogate are two code points; a key of the character they would
+    # make in UTF-16 matches that character alone, in short and long text.
+    with namari.Converter([("😀です", "x")], builtin=False) as converter:
+        for times in (1, 5000):
+            apart = "\ud83d\ude00です" * times
+            assert converter.convert(apart) == apart
+            assert converter.convert("😀です" * times) == "x" * times
+
+
 def test_surrogates_brought_together_stay_apart():
     # A deletion leaves a high and a low surrogate side by side: still two code points, as they
     # came, not the one character that they would be in UTF-16.
