@@ -233,6 +233,11 @@ NAMARI_HOT bool windowBitSet(const WindowBits &bits, std::uint64_t window) noexc
   return (bits[bit >> 6] >> (bit & 63u) & 1u) != 0;
 }
 
+constexpr void setWindowBit(WindowBits &bits, std::uint64_t window) noexcept {
+  const std::uint32_t bit = windowBit(window);
+  bits[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
+}
+
 #ifndef NAMARI_SIZE_FIRST
 // In a build for size, only UTF-16 text has the window test: it carries most of the text there.
 // The 8 bytes at \p at as a number whose lowest byte is the first.
@@ -298,11 +303,8 @@ constexpr WindowBits kUtf8WindowBits = [] {
   WindowBits bits{};
   for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i) {
     const std::string_view key = kUtf8PhraseTable[i].key;
-    if (key.size() >= 6 && Utf8::keyCharAt(key, 0).width == 3 &&
-        Utf8::keyCharAt(key, 3).width == 3) {
-      const std::uint32_t bit = windowBit(utf8Window(littleBytesOf(key.substr(0, 6))));
-      bits[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
-    }
+    if (key.size() >= 6 && Utf8::keyCharAt(key, 0).width == 3 && Utf8::keyCharAt(key, 3).width == 3)
+      setWindowBit(bits, utf8Window(littleBytesOf(key.substr(0, 6))));
   }
   return bits;
 }();
@@ -322,11 +324,8 @@ constexpr WindowBits kUtf16WindowBits = [] {
   for (std::size_t i = 0; i + 1 < kUtf8TableSize; ++i) {
     const std::string_view key = kUtf8PhraseTable[i].key;
     const Character first = Utf8::keyCharAt(key, 0);
-    if (first.width < key.size()) {
-      const std::uint32_t bit =
-          windowBit(utf16Window(first.value, Utf8::keyCharAt(key, first.width).value));
-      bits[bit >> 6] |= std::uint64_t{1} << (bit & 63u);
-    }
+    if (first.width < key.size())
+      setWindowBit(bits, utf16Window(first.value, Utf8::keyCharAt(key, first.width).value));
   }
   return bits;
 }();
@@ -996,31 +995,10 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
   return input;
 }
 
-// Copies \p count bytes from \p from to \p to: replacements and short runs in words, for which a
-// call to memmove would cost more than the copy. One copy out of line serves every walk.
-NAMARI_COLD void copyBytes(const char *from, std::size_t count, char *to) noexcept {
-  if (count > 32) {
-    std::copy_n(from, count, to);
-    return;
-  }
-  // The last word of each size is copied where it ends, over bytes already copied.
-  if (count >= 8) {
-    for (; count > 8; count -= 8, from += 8, to += 8)
-      std::memcpy(to, from, 8);
-    std::memcpy(to + count - 8, from + count - 8, 8);
-  } else if (count >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + count - 4, from + count - 4, 4);
-  } else if (count > 0) {
-    to[0] = from[0];
-    to[count / 2] = from[count / 2];
-    to[count - 1] = from[count - 1];
-  }
-}
-
-// Copies the \p count bytes from \p from to \p to, 16 at most, as copyBytes does, but in line: in
-// the walks that inline their lookups, where most copies of Chinese or Japanese text are a
-// replacement or a character or two, which then cost no call.
+// Copies the \p count bytes from \p from to \p to, 16 at most, in words, for which a call to
+// memmove would cost more than the copy: the last word of each size is copied where it ends, over
+// bytes already copied. In line in the walks that inline their lookups, where most copies of
+// Chinese or Japanese text are a replacement or a character or two, which then cost no call.
 NAMARI_HOT void copyShort(const char *from, std::size_t count, char *to) noexcept {
   if (count >= 8) {
     std::memcpy(to, from, 8);
@@ -1034,6 +1012,18 @@ NAMARI_HOT void copyShort(const char *from, std::size_t count, char *to) noexcep
   } else if (count == 1) {
     to[0] = from[0];
   }
+}
+
+// Copies \p count bytes from \p from to \p to: replacements and short runs in words, as
+// copyShort does, longer ones by memmove. One copy out of line serves every walk.
+NAMARI_COLD void copyBytes(const char *from, std::size_t count, char *to) noexcept {
+  if (count > 32) {
+    std::copy_n(from, count, to);
+    return;
+  }
+  for (; count > 16; count -= 8, from += 8, to += 8)
+    std::memcpy(to, from, 8);
+  copyShort(from, count, to);
 }
 
 // Writes the conversion into out[0, room), making copies of 16 bytes or fewer in line when

@@ -134,8 +134,6 @@ struct Growth {
   std::size_t denominator;
 };
 
-/// Over \p table, entries with a key and a replacement in any one encoding, up to the first
-/// empty key.
 /// \p growth, or the growth of a pair whose replacement and key take \p replacement and \p key
 /// bytes where that is greater.
 constexpr Growth greaterGrowth(Growth growth, std::size_t replacement, std::size_t key) noexcept {
@@ -144,6 +142,8 @@ constexpr Growth greaterGrowth(Growth growth, std::size_t replacement, std::size
                                                                    : growth;
 }
 
+/// Over \p table, entries with a key and a replacement in any one encoding, up to the first
+/// empty key.
 template <typename Entry> constexpr Growth maxGrowthOf(std::span<const Entry> table) noexcept {
   Growth best{1, 1};
   for (const Entry &entry : table) {
