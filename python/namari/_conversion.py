@@ -184,7 +184,7 @@ def _str_maker(
     return make, finish
 
 
-_two_byte_units = _two_byte_reader() if _from_units is not None else None
+_two_byte_units = _two_byte_reader()
 _made_str = _str_maker(_two_byte_units) if _two_byte_units is not None else None
 
 
