@@ -102,14 +102,16 @@ bool ready(const namari_dictionary *dictionary) noexcept {
   return false;
 }
 
-/// Whether UTF-16 text can be converted with \p dictionary: a UTF-8 one, built-in or with its pairs
-/// in UTF-16 made. Sets errno when not.
-bool readyForUtf16(const namari_dictionary *dictionary) noexcept {
+/// Whether UTF-16 text can be converted with \p dictionary: a UTF-8 one, built-in or prepared, and
+/// with its replacements in UTF-16 made where \p replacements (for the phrases found and the
+/// growth of UTF-16 text). Sets errno when not.
+bool readyForUtf16(const namari_dictionary *dictionary, bool replacements = false) noexcept {
   if (dictionary == nullptr || dictionary->pairs.encoding() != namari::TextEncoding::kUtf8) {
     errno = EINVAL;
     return false;
   }
-  if (dictionary->pairs.isBuiltin() || dictionary->pairs.prepareUtf16())
+  if (dictionary->pairs.isBuiltin() ||
+      (replacements ? dictionary->pairs.prepareUtf16() : dictionary->pairs.prepare()))
     return true;
   errno = ENOMEM;
   return false;
@@ -437,10 +439,11 @@ size_t namari_convert_utf16_with(const namari_dictionary *dictionary, const nama
 }
 
 size_t namari_max_converted_size_utf16_with(const namari_dictionary *dictionary, size_t units) {
-  if (!readyForUtf16(dictionary))
+  if (!readyForUtf16(dictionary, true))
     return NAMARI_ERROR;
-  const namari::Growth by = dictionary->pairs.isBuiltin() ? namari::kUtf16PhraseTableGrowth
-                                                          : dictionary->pairs.utf16Pairs().growth;
+  const namari::Growth by = dictionary->pairs.isBuiltin()
+                                ? namari::kUtf16PhraseTableGrowth
+                                : dictionary->pairs.utf16Replacements().growth;
   size_t length = 0;
   // NAMARI_ERROR itself is never a size.
   if (!namari::maxConvertedLength(units, by, length) || length == NAMARI_ERROR)
@@ -453,7 +456,7 @@ int namari_next_match_utf16_with(const namari_dictionary *dictionary, const nama
   if (match == nullptr || (text == nullptr && units > 0) || from > units ||
       units > SIZE_MAX / sizeof(namari_utf16))
     return failInt(EINVAL);
-  if (!readyForUtf16(dictionary))
+  if (!readyForUtf16(dictionary, true))
     return -1;
   if (from == units)
     return 0;
@@ -461,9 +464,9 @@ int namari_next_match_utf16_with(const namari_dictionary *dictionary, const nama
       namari::findPhraseUtf16(dictionary->pairs, reinterpret_cast<const char *>(text), units, from);
   if (!found.found)
     return 0;
-  *match = {found.offset, found.entry.key.size() / sizeof(namari_utf16),
-            reinterpret_cast<const namari_utf16 *>(found.entry.replacement.data()),
-            found.entry.replacement.size() / sizeof(namari_utf16)};
+  *match = {found.offset, found.units,
+            reinterpret_cast<const namari_utf16 *>(found.replacement.data()),
+            found.replacement.size() / sizeof(namari_utf16)};
   return 1;
 }
 

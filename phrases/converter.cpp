@@ -24,6 +24,9 @@ struct Lookup {
   // the first: the next lookup begins there after a character or a key of one character.
   Character next;
   std::size_t firstWidth;
+  // With kMatch, for a reader whose keys are in another encoding than the text (kUtf8Keys): the
+  // bytes of text that the chosen key stands for.
+  std::size_t length = 0;
 };
 
 // How a lookup reads a dictionary: the entries (entry, limit), the character of a key at a byte
@@ -498,9 +501,18 @@ private:
 // A dictionary made at run time, read through its index (dictionary.h): the groups of steps find
 // the keys that go on with the first two characters. Key characters are decoded from the keys'
 // bytes.
-template <typename Encoding> struct IndexReader {
+//
+// With kUtf16Text, a UTF-8 dictionary for UTF-16 text, read as it stands, with no copy of its
+// pairs in UTF-16: the index's runs and pair bits go by code point; a key's characters stand at
+// offsets of their own (kUtf8Keys: one to four bytes for a character of one or two units in the
+// text), and each replacement is written in UTF-16 as it is copied. An ASCII character is then a
+// unit of two bytes, not the byte that an ASCII run is made of: runs of such units that begin no
+// key pass without lookups instead (kPassesAsciiUnits).
+template <typename Encoding, bool kUtf16Text = false> struct IndexReader {
   static constexpr bool kExactFirstRange = true;
-  static constexpr bool kCopiesAsciiRuns = true;
+  static constexpr bool kCopiesAsciiRuns = !kUtf16Text;
+  static constexpr bool kPassesAsciiUnits = kUtf16Text;
+  static constexpr bool kUtf8Keys = kUtf16Text;
   static constexpr bool kSteps = true;
 
   const PairIndex *index;
@@ -522,49 +534,7 @@ template <typename Encoding> struct IndexReader {
   }
 };
 
-// A UTF-8 dictionary made at run time, for UTF-16 text: its index's runs and pair bits, which go by
-// code point, over its pairs in UTF-16 (Utf16Pairs), whose order is the same. Key characters are
-// decoded from the keys' units, a surrogate pair as one.
-struct Utf16IndexReader {
-  static constexpr bool kExactFirstRange = true;
-  // An ASCII character is a unit of two bytes, not the byte that an ASCII run is made of: runs of
-  // such units that begin no key pass without lookups instead (kPassesAsciiUnits).
-  static constexpr bool kCopiesAsciiRuns = false;
-  static constexpr bool kPassesAsciiUnits = true;
-  static constexpr bool kSteps = true;
-
-  const PairIndex *index;
-  const Utf16Pairs *pairs;
-
-  [[nodiscard]] const PairIndex &pairIndex() const noexcept { return *index; }
-  [[nodiscard]] NAMARI_HOT PhraseEntry entry(std::size_t position) const noexcept {
-    return pairs->entry(position);
-  }
-  [[nodiscard]] bool beginsKey(unsigned char ascii) const noexcept {
-    return index->beginsKey(ascii);
-  }
-  [[nodiscard]] NAMARI_HOT std::size_t keyLength(std::size_t position) const noexcept {
-    const std::uint8_t length = pairs->keyLengths[position];
-    return length != PairIndex::kLongKey ? length : pairs->entries[position].keyLength;
-  }
-  /// The character at byte offset \p offset of a key, which is followed by a unit 0.
-  [[nodiscard]] NAMARI_HOT unsigned keyChar(std::size_t position,
-                                            std::size_t offset) const noexcept {
-    const char *key = pairs->text + pairs->entries[position].key;
-    char16_t units[2] = {};
-    if (offset + sizeof units <= Utf16Pairs::kHeadSize) {
-      std::memcpy(units, reinterpret_cast<const char *>(&pairs->heads[position]) + offset,
-                  sizeof units);
-    } else {
-      std::memcpy(units, key + offset, sizeof(char16_t));
-      if (units[0] >= 0xD800 && units[0] < 0xDC00)
-        std::memcpy(&units[1], key + offset + 2, sizeof(char16_t));
-    }
-    if (units[0] >= 0xD800 && units[0] < 0xDC00)
-      return 0x10000 + ((units[0] - 0xD800u) << 10) + (units[1] - 0xDC00u);
-    return units[0];
-  }
-};
+using Utf16IndexReader = IndexReader<Utf8, true>;
 
 // The matcher's hot path (NAMARI_HOT) is inlined into each walk that converts, so that each kind
 // of dictionary gets a walk of its own with the reads of its reader folded in. The walks that only
@@ -583,6 +553,18 @@ constexpr bool kInlinesLookups =
 
 // Whether \p Reader finds keys through the groups of a PairIndex.
 template <typename Reader> constexpr bool kHasSteps = requires { requires Reader::kSteps; };
+
+// Whether \p Reader's keys are in UTF-8 where the text is in UTF-16 (Utf16IndexReader).
+template <typename Reader> constexpr bool kHasUtf8Keys = requires { requires Reader::kUtf8Keys; };
+
+// The bytes that \p character of the text takes in a key of \p Reader's: as many as in the text,
+// but where the keys are in UTF-8 and the text is not.
+template <typename Reader> NAMARI_HOT std::size_t keyWidthOf(Character character) noexcept {
+  if constexpr (kHasUtf8Keys<Reader>)
+    return utf8Width(character.value);
+  else
+    return character.width;
+}
 
 // The length of the key at \p position: from the reader's own short lengths where it keeps them,
 // which are read far more often than the entries.
@@ -663,11 +645,22 @@ NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &r
   // Whether [start, end) already agrees with the input up to depth + current.width.
   bool narrowed = false;
   Character second{0, 0};
+  // The keys' own offset of depth, and the text's bytes of the chosen key, where the keys are in
+  // another encoding (kUtf8Keys); otherwise depth serves for both.
+  [[maybe_unused]] std::size_t keyDepth = 0;
+  [[maybe_unused]] std::size_t chosenLength = first.width;
+  const auto keyOffset = [&] {
+    if constexpr (kHasUtf8Keys<Reader>)
+      return keyDepth;
+    else
+      return depth;
+  };
   const auto noMatch = [&] {
     return Lookup{Outcome::kNoMatch, Encoding::noMatchWidth(input, first), second, first.width};
   };
   const auto matchAt = [&](std::size_t position) {
-    return Lookup{Outcome::kMatch, position, second, first.width};
+    return Lookup{Outcome::kMatch, position, second, first.width,
+                  kHasUtf8Keys<Reader> ? chosenLength : 0};
   };
   if constexpr (kHasSteps<Reader>) {
     // The first character's group holds the one key that it makes alone, if any, and where the
@@ -710,6 +703,7 @@ NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &r
     start = step[0].start;
     end = step[1].start;
     depth = first.width;
+    keyDepth = keyWidthOf<Reader>(first);
     narrowed = true;
   } else if constexpr (Reader::kExactFirstRange) {
     std::tie(start, end) = reader.firstRange(first.value);
@@ -731,14 +725,16 @@ NAMARI_HOT Lookup lookup(const char *input, const char *lineEnd, const Reader &r
           !reader.pairIndex().mayBeginWith(first.value, second.value, current.value))
         break;
     }
-    if (!narrowed && !narrow(reader, start, end, depth, current.value))
+    if (!narrowed && !narrow(reader, start, end, keyOffset(), current.value))
       break;
     narrowed = false;
     depth += current.width;
-    if (keyLengthOf(reader, start) == depth) {
+    keyDepth += keyWidthOf<Reader>(current);
+    if (keyLengthOf(reader, start) == keyOffset()) {
       matched = true;
       chosen = start;
-      while (++start < end && keyLengthOf(reader, start) == depth)
+      chosenLength = depth;
+      while (++start < end && keyLengthOf(reader, start) == keyOffset())
         chosen = start;
       if (start == end)
         break;
@@ -986,9 +982,10 @@ inline const char *walkLine(const char *line, const char *lineEnd, const char *s
     pending = input;
     if (!visitor.replace(entry))
       return input;
-    input += entry.key.size();
+    const std::size_t covered = kHasUtf8Keys<Reader> ? found.length : entry.key.size();
+    input += covered;
     pending = input;
-    known = knownAfter<Reader>(found, entry.key.size());
+    known = knownAfter<Reader>(found, covered);
   }
   if (input != pending && !visitor.copy(pending, pendingBytes(input)))
     return pending;
@@ -1027,8 +1024,8 @@ NAMARI_COLD void copyBytes(const char *from, std::size_t count, char *to) noexce
 }
 
 // Writes the conversion into out[0, room), making copies of 16 bytes or fewer in line when
-// kCopiesShortInline (copyShort).
-template <bool kCopiesShortInline> class Writer {
+// kCopiesShortInline (copyShort), and replacements in UTF-8 into UTF-16 text when kTranscodes.
+template <bool kCopiesShortInline, bool kTranscodes = false> class Writer {
 public:
   static constexpr bool kConverts = true;
 
@@ -1053,7 +1050,17 @@ public:
     return true;
   }
   NAMARI_HOT bool replace(const PhraseEntry &entry) noexcept {
-    return copy(entry.replacement.data(), entry.replacement.size());
+    if constexpr (kTranscodes) {
+      // At most two bytes of UTF-16 for each of UTF-8's: the exact size is counted only near the
+      // end of the room.
+      const std::string_view text = entry.replacement;
+      if (2 * text.size() > room() && utf16Size(text) > room())
+        return false;
+      next_ += writeUtf16(text, next_);
+      return true;
+    } else {
+      return copy(entry.replacement.data(), entry.replacement.size());
+    }
   }
 
 private:
@@ -1078,8 +1085,9 @@ struct PhraseFinder {
 };
 
 // Counts the whole conversion and writes as much of it as fits into out[0, room): a replacement
-// is cut at the end of the room as any other text would be.
-class Measurer {
+// is cut at the end of the room as any other text would be. With kTranscodes, replacements in
+// UTF-8 are written into UTF-16 text.
+template <bool kTranscodes = false> class Measurer {
 public:
   static constexpr bool kConverts = false;
 
@@ -1097,7 +1105,16 @@ public:
     return true;
   }
   bool replace(const PhraseEntry &entry) noexcept {
-    return copy(entry.replacement.data(), entry.replacement.size());
+    if constexpr (kTranscodes) {
+      forEachUtf16Unit(entry.replacement, [this](char16_t unit) {
+        char bytes[sizeof unit];
+        std::memcpy(bytes, &unit, sizeof unit);
+        copy(bytes, sizeof bytes);
+      });
+      return true;
+    } else {
+      return copy(entry.replacement.data(), entry.replacement.size());
+    }
   }
 
 private:
@@ -1115,7 +1132,7 @@ struct Progress {
 template <typename Encoding, typename Reader>
 inline Progress convertWith(const char *line, const char *lineEnd, const char *stop, char *out,
                             std::size_t room, const Reader &reader) noexcept {
-  Writer<kInlinesLookups<Reader>> writer(out, room);
+  Writer<kInlinesLookups<Reader>, kHasUtf8Keys<Reader>> writer(out, room);
   const char *const input = walkLine<Encoding>(line, lineEnd, stop, reader, writer);
   return {input, writer.length()};
 }
@@ -1182,12 +1199,12 @@ NAMARI_COLD Progress convertUtf16With(const char *text, const char *end, const c
 }
 
 // Calls \p run with the encoding and the reader of UTF-16 text for \p dictionary, a UTF-8 one that
-// is built-in or whose pairs in UTF-16 are made.
+// is built-in or prepared.
 template <typename Run>
 inline auto withUtf16Dictionary(const Dictionary &dictionary, Run &&run) noexcept {
   if (dictionary.isBuiltin())
     return run(Utf16{}, Utf16BuiltInReader{});
-  return run(Utf16Text{}, Utf16IndexReader{&dictionary.index(), &dictionary.utf16Pairs()});
+  return run(Utf16Text{}, Utf16IndexReader{&dictionary.index()});
 }
 
 } // namespace
@@ -1253,7 +1270,7 @@ std::size_t measurePiece(const Dictionary &dictionary, const char *text, std::si
   const char *const end = text + size;
   return withDictionary(dictionary, [&](auto encodingTag, const auto &reader) {
     using Encoding = decltype(encodingTag);
-    Measurer measurer(out, room);
+    Measurer<> measurer(out, room);
     walkLine<Encoding>(text, end, end, reader, measurer);
     return measurer.length();
   });
@@ -1288,7 +1305,7 @@ std::size_t measureUtf16Text(const Dictionary &dictionary, const char *text, std
   const char *const end = text + 2 * units;
   return withUtf16Dictionary(dictionary, [&](auto encodingTag, const auto &reader) {
     using Encoding = decltype(encodingTag);
-    Measurer measurer(out, 2 * room);
+    Measurer<kHasUtf8Keys<std::decay_t<decltype(reader)>>> measurer(out, 2 * room);
     walkLine<Encoding>(text, end, end, reader, measurer);
     return measurer.length() / 2;
   });
@@ -1299,9 +1316,24 @@ Utf16Phrase findPhraseUtf16(const Dictionary &dictionary, const char *text, std:
   const char *const end = text + 2 * units;
   return withUtf16Dictionary(dictionary, [&](auto encodingTag, const auto &reader) {
     using Encoding = decltype(encodingTag);
-    Utf16PhraseFinder finder;
-    const char *const at = walkLine<Encoding>(text + 2 * from, end, end, reader, finder);
-    return Utf16Phrase{static_cast<std::size_t>(at - text) / 2, finder.entry, finder.found};
+    const char *const start = text + 2 * from;
+    if constexpr (kHasUtf8Keys<std::decay_t<decltype(reader)>>) {
+      // The index's entries are in UTF-8: the phrase's units are counted, and the replacement is
+      // the one made in UTF-16 for its entry.
+      PhraseFinder finder;
+      const char *const at = walkLine<Encoding>(start, end, end, reader, finder);
+      const auto offset = static_cast<std::size_t>(at - text) / 2;
+      if (finder.found == nullptr)
+        return Utf16Phrase{offset, 0, {}, false};
+      const auto position = static_cast<std::size_t>(finder.found - dictionary.index().entries);
+      return Utf16Phrase{offset, utf16Size(finder.found->key) / 2,
+                         dictionary.utf16Replacements().replacement(position), true};
+    } else {
+      Utf16PhraseFinder finder;
+      const char *const at = walkLine<Encoding>(start, end, end, reader, finder);
+      return Utf16Phrase{static_cast<std::size_t>(at - text) / 2, finder.entry.key.size() / 2,
+                         finder.entry.replacement, finder.found};
+    }
   });
 }
 

@@ -148,11 +148,11 @@ struct FoundPhrase {
 FoundPhrase findPhrase(const Dictionary &dictionary, const char *text, std::size_t size,
                        bool lineEnds) noexcept;
 
-// UTF-16 text with a UTF-8 dictionary that is built-in or whose pairs in UTF-16 are made
-// (Dictionary::prepareUtf16). Text and output are the bytes of 16-bit units in the machine's byte
-// order, counted in units. The conversion is that of the same text in UTF-8, unit for unit: a
-// surrogate pair is the character it stands for, and a lone surrogate, like a line end, stops a
-// phrase, as an ill-formed byte does in UTF-8.
+// UTF-16 text with a UTF-8 dictionary that is built-in or prepared (Dictionary::prepare, and
+// Dictionary::prepareUtf16 for findPhraseUtf16). Text and output are the bytes of 16-bit units in
+// the machine's byte order, counted in units. The conversion is that of the same text in UTF-8,
+// unit for unit: a surrogate pair is the character it stands for, and a lone surrogate, like a line
+// end, stops a phrase, as an ill-formed byte does in UTF-8.
 
 /// Converts the text of \p units units at \p text into the \p room units at \p out (see
 /// convertPiece, counted in units, with the text's end as its line's), making lookups only before
@@ -167,8 +167,9 @@ std::size_t measureUtf16Text(const Dictionary &dictionary, const char *text, std
 
 /// A phrase that the conversion of UTF-16 text replaces.
 struct Utf16Phrase {
-  std::size_t offset; ///< in units from the start of the text
-  PhraseEntry entry;  ///< in UTF-16; its strings outlive the call
+  std::size_t offset;           ///< in units from the start of the text
+  std::size_t units;            ///< of the phrase
+  std::string_view replacement; ///< in UTF-16, as bytes; it outlives the call
   bool found;
 };
 

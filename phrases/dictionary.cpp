@@ -2,6 +2,7 @@
 
 #include "phrase_table.h"
 #include "sjis.h"
+#include "utf16.h"
 #include "utf8.h"
 #include "utf8_phrase_table.h"
 
@@ -153,47 +154,7 @@ bool Dictionary::prepare() const noexcept {
   return prepareOnce(state_, [this] { return build(); });
 }
 
-namespace {
-
-/// The UTF-16 units of \p text, well-formed UTF-8 in which a 0x00 byte is a character, written at
-/// \p out, which has room for them: as many units as bytes at most. Returns the bytes written.
-std::size_t toUtf16(std::string_view text, char *out) noexcept {
-  char *const start = out;
-  const auto put = [&out](unsigned unit) {
-    const auto value = static_cast<char16_t>(unit);
-    std::memcpy(out, &value, sizeof value);
-    out += sizeof value;
-  };
-  // Being well-formed, each character is read without checks (keyCharacter).
-  for (std::size_t at = 0; at < text.size();) {
-    const Character character = keyCharacter(TextEncoding::kUtf8, text, at);
-    if (character.value >= 0x10000) {
-      put(0xD800 + ((character.value - 0x10000) >> 10));
-      put(0xDC00 + ((character.value - 0x10000) & 0x3FF));
-    } else {
-      put(character.value);
-    }
-    at += character.width;
-  }
-  return static_cast<std::size_t>(out - start);
-}
-
-/// The first 8 bytes of a key of \p length bytes in UTF-16 at \p key, 0x00 past its end: a unit
-/// at a time, since a copy of a length known only at run time is a call in WebAssembly.
-std::uint64_t utf16Head(const char *key, std::size_t length) noexcept {
-  std::uint64_t head = 0;
-  for (std::size_t at = 0; at < length && at < Utf16Pairs::kHeadSize; at += 2) {
-    char16_t unit = 0;
-    std::memcpy(&unit, key + at, sizeof unit);
-    const unsigned shift = std::endian::native == std::endian::little
-                               ? 8 * static_cast<unsigned>(at)
-                               : 8 * static_cast<unsigned>(Utf16Pairs::kHeadSize - 2 - at);
-    head |= std::uint64_t{unit} << shift;
-  }
-  return head;
-}
-
-} // namespace
+namespace {} // namespace
 
 bool Dictionary::prepareUtf16() const noexcept {
   if (encoding_ != TextEncoding::kUtf8 || !prepare())
@@ -204,67 +165,42 @@ bool Dictionary::prepareUtf16() const noexcept {
 bool Dictionary::buildUtf16() const noexcept {
   releaseUtf16();
   const std::size_t count = index_.count;
-  // Each key and replacement, a 0 unit after each: no more units than bytes, and two bytes a
-  // unit; then the terminator's two 0 units. The entries give places in 32 bits, which also keeps
+  // No more units than bytes, two bytes a unit. The starts are kept in 32 bits, which also keeps
   // the sum from overflowing where sizes have 32.
-  std::size_t bytes = 4;
+  std::size_t bytes = 0;
   bool fits = true;
   for (std::size_t i = 0; i < count && fits; ++i) {
-    const std::size_t strings = entries_[i].key.size() + entries_[i].replacement.size() + 2;
-    fits = strings <= (UINT32_MAX - bytes) / 2;
-    bytes += fits ? 2 * strings : 0;
+    const std::size_t replacement = entries_[i].replacement.size();
+    fits = replacement <= (UINT32_MAX - bytes) / 2;
+    bytes += fits ? 2 * replacement : 0;
   }
-  if (!fits || !utf16Text_.reserve(bytes) || !utf16Entries_.reserve(count + 1) ||
-      !utf16Heads_.reserve(count) || !utf16KeyLengths_.reserve(count)) {
+  if (!fits || !utf16Text_.reserve(bytes) || !utf16Starts_.reserve(count + 1)) {
     releaseUtf16();
     return false;
   }
   // Written in place: the room is there for all of them.
-  utf16Entries_.resize(count + 1);
-  utf16Heads_.resize(count);
-  utf16KeyLengths_.resize(count);
+  utf16Starts_.resize(count + 1);
   char *const text = utf16Text_.data();
   char *at = text;
-  constexpr char kZeroUnit[2] = {};
   Growth most{1, 1};
   for (std::size_t i = 0; i < count; ++i) {
-    char *const key = at;
-    const std::size_t keyLength = toUtf16(entries_[i].key, at);
-    at += keyLength;
-    std::memcpy(at, kZeroUnit, sizeof kZeroUnit);
-    at += sizeof kZeroUnit;
-    const std::size_t replacementLength = toUtf16(entries_[i].replacement, at);
-    at += replacementLength;
-    std::memcpy(at, kZeroUnit, sizeof kZeroUnit);
-    at += sizeof kZeroUnit;
-    utf16Entries_[i] = {static_cast<std::uint32_t>(key - text),
-                        static_cast<std::uint32_t>(keyLength),
-                        static_cast<std::uint32_t>(replacementLength)};
-    utf16Heads_[i] = utf16Head(key, keyLength);
-    utf16KeyLengths_[i] =
-        static_cast<std::uint8_t>(std::min<std::size_t>(keyLength, PairIndex::kLongKey));
-    most = greaterGrowth(most, replacementLength, keyLength);
+    utf16Starts_[i] = static_cast<std::uint32_t>(at - text);
+    const std::size_t replacement = writeUtf16(entries_[i].replacement, at);
+    at += replacement;
+    most = greaterGrowth(most, replacement, utf16Size(entries_[i].key));
   }
-  // The terminator entry: empty strings that stand on 0 units of the text, as the keys do.
-  std::memcpy(at, kZeroUnit, sizeof kZeroUnit);
-  std::memcpy(at + 2, kZeroUnit, sizeof kZeroUnit);
-  utf16Entries_[count] = {static_cast<std::uint32_t>(at - text), 0, 0};
-  at += 2 * sizeof kZeroUnit;
+  utf16Starts_[count] = static_cast<std::uint32_t>(at - text);
   utf16Text_.resize(static_cast<std::size_t>(at - text));
   utf16_.text = text;
-  utf16_.entries = utf16Entries_.data();
-  utf16_.heads = utf16Heads_.data();
-  utf16_.keyLengths = utf16KeyLengths_.data();
+  utf16_.starts = utf16Starts_.data();
   utf16_.growth = most;
   return true;
 }
 
 void Dictionary::releaseUtf16() const noexcept {
-  utf16Entries_.release();
+  utf16Starts_.release();
   utf16Text_.release();
-  utf16Heads_.release();
-  utf16KeyLengths_.release();
-  utf16_ = Utf16Pairs{};
+  utf16_ = Utf16Replacements{};
 }
 
 namespace {
@@ -413,7 +349,7 @@ void sortIncoming(TextEncoding encoding, Incoming *begin, Incoming *end, Incomin
 
 bool Dictionary::build() const noexcept {
   releaseIndex();
-  // The pairs in UTF-16 are made from the index, and anew after it.
+  // The replacements in UTF-16 are made from the index, and anew after it.
   releaseUtf16();
   utf16State_.store(kStale, std::memory_order_relaxed);
   const std::span<const PhraseEntry> builtin =

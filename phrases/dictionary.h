@@ -147,30 +147,17 @@ struct PairIndex {
   }
 };
 
-/// A UTF-8 dictionary's pairs in UTF-16, for converting UTF-16 text: the entries of its index, in
-/// the same order, with their strings in UTF-16 seen as bytes (two a unit, each key followed by a
-/// unit 0 and its replacement, and the replacement by a unit 0). The index's groups and pair bits
-/// serve them unchanged, since both go by code point.
-struct Utf16Pairs {
-  /// An entry as offsets and lengths in bytes, a third of a PhraseEntry's size: they are read at
-  /// nearly every replacement.
-  struct Entry {
-    std::uint32_t key; ///< where the key begins in text
-    std::uint32_t keyLength;
-    std::uint32_t replacementLength;
-  };
+/// A UTF-8 dictionary's replacements in UTF-16, for the phrases found in UTF-16 text, which point
+/// into them (UTF-16 text converts with the index alone): the replacement of the index's entry i
+/// at [starts[i], starts[i + 1]) of text, in bytes, two a unit. And the greatest factor by which a
+/// conversion lengthens UTF-16 text, in units.
+struct Utf16Replacements {
   const char *text = nullptr;
-  const Entry *entries = nullptr;       ///< with a terminator entry of empty strings
-  const std::uint64_t *heads = nullptr; ///< each key's first 8 bytes, 0x00 past its end
-  static constexpr std::size_t kHeadSize = sizeof(std::uint64_t);
-  const std::uint8_t *keyLengths = nullptr; ///< in bytes, or PairIndex::kLongKey
+  const std::uint32_t *starts = nullptr;
   Growth growth{1, 1};
 
-  /// The entry at \p position, its strings seen as bytes.
-  [[nodiscard]] NAMARI_HOT PhraseEntry entry(std::size_t position) const noexcept {
-    const Entry &at = entries[position];
-    const char *const key = text + at.key;
-    return {{key, at.keyLength}, {key + at.keyLength + 2, at.replacementLength}};
+  [[nodiscard]] std::string_view replacement(std::size_t position) const noexcept {
+    return {text + starts[position], starts[position + 1] - starts[position]};
   }
 };
 
@@ -209,11 +196,12 @@ public:
   /// The index, once prepare() has succeeded and until the next change. Not for isBuiltin().
   [[nodiscard]] const PairIndex &index() const noexcept { return index_; }
 
-  /// Makes the index and the pairs in UTF-16 of a UTF-8 dictionary, as prepare() does the index,
-  /// the first time UTF-16 text is converted with it after a change. False when memory ran out.
+  /// Makes the index and the replacements in UTF-16 of a UTF-8 dictionary, as prepare() does the
+  /// index, the first time a phrase of UTF-16 text is looked for with it after a change, or its
+  /// growth asked. False when memory ran out.
   [[nodiscard]] bool prepareUtf16() const noexcept;
-  /// The pairs in UTF-16, once prepareUtf16() has succeeded and until the next change.
-  [[nodiscard]] const Utf16Pairs &utf16Pairs() const noexcept { return utf16_; }
+  /// The replacements in UTF-16, once prepareUtf16() has succeeded and until the next change.
+  [[nodiscard]] const Utf16Replacements &utf16Replacements() const noexcept { return utf16_; }
 
   /// The number of bytes from where a lookup starts that its outcome may depend on: the longest
   /// key, and the widest character after it. Once prepared.
@@ -272,13 +260,11 @@ private:
   mutable Buffer<KeyStep> steps_;
   mutable Buffer<std::uint64_t> pairBits_;
 
-  // The pairs in UTF-16, made by prepareUtf16() once the index is ready.
+  // The replacements in UTF-16, made by prepareUtf16() once the index is ready.
   mutable std::atomic<int> utf16State_{kStale};
-  mutable Utf16Pairs utf16_;
-  mutable Buffer<Utf16Pairs::Entry> utf16Entries_;
+  mutable Utf16Replacements utf16_;
+  mutable Buffer<std::uint32_t> utf16Starts_;
   mutable Buffer<char> utf16Text_;
-  mutable Buffer<std::uint64_t> utf16Heads_;
-  mutable Buffer<std::uint8_t> utf16KeyLengths_;
 };
 
 static_assert(std::is_trivially_destructible_v<Dictionary>);

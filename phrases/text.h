@@ -32,10 +32,10 @@ TextConversion convertText(const Dictionary &dictionary, const char *text, std::
 /// A unit of UTF-16 text as callers hold it: namari_utf16.
 using Utf16Unit = std::uint_least16_t;
 
-/// convertText for UTF-16 text with a UTF-8 dictionary that is built-in or whose pairs in UTF-16
-/// are made: \p size, \p room and the counts returned are units. Without \p textEnds, every unit
-/// up to the last line end is converted, and of the units after it, the last few (fewer than
-/// lookahead(dictionary)) are left for later: a high surrogate among them waits for its partner.
+/// convertText for UTF-16 text with a UTF-8 dictionary that is built-in or prepared, in units
+/// (\p size, \p room and the counts returned). Without \p textEnds, every unit up to the last line
+/// end is converted, and of the units after it, the last few (fewer than lookahead(dictionary)) are
+/// left for later: a high surrogate among them waits for its partner.
 TextConversion convertText(const Dictionary &dictionary, const Utf16Unit *text, std::size_t size,
                            bool textEnds, Utf16Unit *out, std::size_t room) noexcept;
 
@@ -61,8 +61,8 @@ FoundPhrase findNextPhrase(const Dictionary &dictionary, const char *text, std::
 /// current line whose conversion depends on what comes next: fewer than lookahead(dictionary).
 template <typename Unit> class BasicTextStream {
 public:
-  /// The units of memory that a stream of \p dictionary, which is built-in or prepared (for
-  /// UTF-16, with its pairs in UTF-16 made), needs beside itself.
+  /// The units of memory that a stream of \p dictionary, which is built-in or prepared, needs
+  /// beside itself.
   static std::size_t memoryFor(const Dictionary &dictionary) noexcept {
     return 3 * heldFor(dictionary) + 2;
   }

@@ -68,6 +68,49 @@ struct Utf16Text : TextOfLength {
   }
 };
 
+/// Calls \p put with each UTF-16 unit of \p text, well-formed UTF-8 in which a 0x00 byte is a
+/// character: a dictionary's key or replacement, read without checks.
+template <typename Put>
+NAMARI_HOT void forEachUtf16Unit(std::string_view text, Put &&put) noexcept {
+  for (const char *at = text.data(), *const end = at + text.size(); at < end;) {
+    const auto lead = static_cast<unsigned char>(*at);
+    const unsigned value = Utf8::keyChar(at);
+    if (value >= 0x10000) {
+      put(static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10)));
+      put(static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF)));
+    } else {
+      put(static_cast<char16_t>(value));
+    }
+    at += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  }
+}
+
+/// Writes the UTF-16 of \p text (as forEachUtf16Unit reads it) at \p out, as bytes in the machine's
+/// order: at most two for each byte of \p text. Returns the bytes written.
+NAMARI_HOT std::size_t writeUtf16(std::string_view text, char *out) noexcept {
+  char *next = out;
+  forEachUtf16Unit(text, [&next](char16_t unit) {
+    std::memcpy(next, &unit, sizeof unit);
+    next += sizeof unit;
+  });
+  return static_cast<std::size_t>(next - out);
+}
+
+/// The bytes that the UTF-16 of \p text, well-formed UTF-8, takes: two a unit.
+constexpr std::size_t utf16Size(std::string_view text) noexcept {
+  std::size_t units = 0;
+  for (const char byte : text) {
+    const auto value = static_cast<unsigned char>(byte);
+    units += ((value & 0xC0u) != 0x80u ? 1u : 0u) + (value >= 0xF0 ? 1u : 0u);
+  }
+  return 2 * units;
+}
+
+/// The number of bytes that the character \p value takes in UTF-8.
+constexpr std::size_t utf8Width(unsigned value) noexcept {
+  return value < 0x80 ? 1 : value < 0x800 ? 2 : value < 0x10000 ? 3 : 4;
+}
+
 /// One phrase pair in UTF-16.
 struct Utf16Entry {
   std::u16string_view key;

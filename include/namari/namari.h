@@ -307,8 +307,9 @@ NAMARI_API int namari_phrase_at_with(const namari_dictionary *dictionary, size_t
  * Line ends (LF, CR LF) stop phrases as they do in UTF-8.
  *
  * Each function fails with EINVAL for a NULL dictionary or one made for NAMARI_CP932, and with
- * ENOMEM when the dictionary's pairs in UTF-16 cannot be made: they are made, beside its index,
- * the first time it converts UTF-16 text after a change. */
+ * ENOMEM when what it needs of the dictionary cannot be made after a change: its index (as for
+ * UTF-8 text), and for namari_next_match_utf16_with and namari_max_converted_size_utf16_with its
+ * replacements in UTF-16, made beside the index the first time either is called. */
 
 /** A UTF-16 code unit: the type under C11's and C++'s char16_t, whose strings are passed to these
  * functions as they are in C and with a cast in C++ (reinterpret_cast<const namari_utf16 *>). */
