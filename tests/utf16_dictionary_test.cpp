@@ -91,7 +91,9 @@ TEST(Utf16DictionaryTest, RandomTextsConvertAsInUtf8) {
         namari_dictionary_new(NAMARI_UTF8, builtin ? NAMARI_DICTIONARY_BUILTIN : 0),
         namari_dictionary_free);
     std::vector<std::u16string> words;
-    const std::size_t pairs = engine() % 40;
+    // Some are large enough that the keys that go on with two characters are bisected by the
+    // third, whose offset in a key's UTF-8 is not its offset in the text.
+    const std::size_t pairs = round % 10 == 9 ? 6000 + engine() % 4000 : engine() % 40;
     for (std::size_t i = 0; i < pairs; ++i) {
       std::u16string word = randomWord(engine, 4);
       while (!asciiKeys && word[0] < 0x80)
