@@ -7,8 +7,6 @@
 #include "utf8_phrase_table.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <iterator>
 #include <new>
 #include <type_traits>
@@ -153,8 +151,6 @@ bool Dictionary::prepareOnce(std::atomic<int> &state, Make &&make) noexcept {
 bool Dictionary::prepare() const noexcept {
   return prepareOnce(state_, [this] { return build(); });
 }
-
-namespace {} // namespace
 
 bool Dictionary::prepareUtf16() const noexcept {
   if (encoding_ != TextEncoding::kUtf8 || !prepare())
